@@ -1,0 +1,13 @@
+// app/resources.cpp: the resource directory rule.
+#include "app/resources.h"
+
+namespace fourfall {
+
+std::string resourceDirectory(const std::string& programPath) {
+    const std::string::size_type slash = programPath.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? programPath : programPath.substr(0, slash);
+    return directory + "/../Resources";
+}
+
+}  // namespace fourfall

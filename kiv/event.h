@@ -1,0 +1,62 @@
+// kiv/event.h: input as the game sees it: one small event record, key codes, and joystick queries.
+#pragma once
+
+#include <cstdint>
+
+namespace kiv::event {
+
+// Engine key codes; any other key keeps the media library's own code (the letter l is 108).
+enum Key : int32_t {
+    KeyLeft = 1,
+    KeyRight = 2,
+    KeyUp = 3,
+    KeyDown = 4,
+    KeyReturn = 5,
+    KeySpace = 6,
+    KeyEscape = 7,
+};
+
+// Event kinds. KindUser carries a code that the program itself posted with post_user_event.
+enum Kind : int32_t {
+    KindOther = 0,
+    KindKeyReleased = 1,
+    KindKeyPressed = 2,
+    KindMouseButton = 3,
+    KindQuit = 4,
+    KindUser = 5,
+};
+
+// One translated input event.
+struct Event {
+    int32_t kind = 0;
+    int32_t key = 0;     // engine key code; for KindUser the posted code
+    int32_t sym = 0;     // the media library's key code
+    int32_t x = 0;       // mouse position, kept from the last mouse-button event
+    int32_t y = 0;
+    int32_t button = 0;  // mouse button number
+    int32_t state = 0;   // mouse: 2 pressed, 1 released; quit: 4
+
+    // Takes one event from the queue into this record; false when the queue was empty.
+    bool poll();
+
+    // The engine key code for a media-library key code.
+    static int32_t translate_key(int32_t sym);
+};
+
+// Queues an event of KindUser with the given code; safe to call from any thread, the timer
+// thread included. Returns false when the queue would not take it.
+bool post_user_event(int32_t code);
+
+// Opens every attached joystick (four at most) and reports each on the standard output.
+void open_joysticks();
+
+// Closes the opened joysticks.
+void close_joysticks();
+
+// The number of opened joysticks.
+int joystick_count();
+
+// Whether joystick slot index shows the hat direction or button that stands for engine code.
+bool joystick_pressed(int index, int code);
+
+}  // namespace kiv::event

@@ -1,0 +1,49 @@
+// kiv/system.h: the engine's only contact with the window: start-up, presentation, timers, shutdown.
+#pragma once
+
+#include <cstdint>
+
+#include "kiv/video.h"
+
+struct SDL_Surface;
+
+namespace kiv::system {
+
+// Called on the timer thread with the current interval in ms; returns the next one, 0 to stop.
+using TimerCallback = uint32_t (*)(uint32_t interval, void* param);
+
+// Starts the media library's video and joystick parts; 1 on success, 0 otherwise.
+int init_system();
+
+// Opens the width x height window captioned "[kiv]" and returns the frame Surface to draw into.
+// Throws Exception when the frame or the window cannot be had. The caller owns the Surface.
+video::Surface* create_window(int width, int height);
+
+// Presents a window-sized frame: laid over black with alpha as opacity. Returns 1.
+int copy_surface(video::Surface& surface);
+
+// Shuts the media library down; returns 0, the program's exit status.
+int quit_system();
+
+// Milliseconds since the media library started.
+uint32_t get_ticks();
+
+// Starts a periodic timer; returns its id, 0 when it could not be made.
+int add_timer(int interval, TimerCallback callback);
+
+// Cancels a timer; non-zero when a pending timer was cancelled, 0 for an unknown or ended id.
+int remove_timer(int id);
+
+// Switches between window and full screen at the stored window size.
+void toggle_fullscreen();
+
+// The generic surface's own pixels, for drawing straight into them (locked if need be).
+void* screen_pixels();
+
+// Presents the generic surface's own pixels, as copy_surface presents a frame.
+void update_screen();
+
+// A new media-library surface of the given size in the engine's pixel format; the caller frees it.
+SDL_Surface* create_rgba_surface(int width, int height);
+
+}  // namespace kiv::system

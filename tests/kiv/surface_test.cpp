@@ -1,0 +1,70 @@
+// Surfaces and colours: byte order, zeroed pixels, refused sizes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "kiv/video.h"
+
+using kiv::video::rgb;
+using kiv::video::Surface;
+
+TEST(Color, WordsHaveRedInTheFirstByte) {
+    EXPECT_EQ(rgb(0, 0, 0).value(), 0xFF000000u);
+    EXPECT_EQ(rgb(255, 0, 0).value(), 0xFF0000FFu);
+    EXPECT_EQ(rgb(255, 255, 255).value(), 0xFFFFFFFFu);
+    EXPECT_EQ(rgb(1, 2, 3).value(), 0xFF030201u);
+    const uint32_t word = rgb(10, 20, 30).value();
+    unsigned char bytes[4];
+    std::memcpy(bytes, &word, 4);
+    EXPECT_EQ(bytes[0], 10);
+    EXPECT_EQ(bytes[1], 20);
+    EXPECT_EQ(bytes[2], 30);
+    EXPECT_EQ(bytes[3], 255);
+}
+
+TEST(Surface, StartsEmptyAndOwning) {
+    Surface s;
+    EXPECT_EQ(s.owns_buffer, 1);
+    EXPECT_EQ(s.buffer, nullptr);
+    EXPECT_EQ(s.width, 0);
+    EXPECT_EQ(s.height, 0);
+    EXPECT_EQ(s.pixel_size, 0);
+}
+
+TEST(Surface, NewSurfaceIsAllZero) {
+    std::unique_ptr<Surface> s(kiv::video::newSurface(1280, 720));
+    ASSERT_NE(s->buffer, nullptr);
+    EXPECT_EQ(s->width, 1280);
+    EXPECT_EQ(s->height, 720);
+    EXPECT_EQ(s->pixel_size, 4);
+    for (int i = 0; i < 1280 * 720; ++i) ASSERT_EQ(s->buffer[i], 0u) << "pixel " << i;
+}
+
+TEST(Surface, RefusesOverflowingOrNegativeSizesAndStaysAsItWas) {
+    struct Case {
+        int w, h, size;
+    };
+    const Case cases[] = {{65536, 65536, 4}, {46341, 46341, 1}, {-1, 10, 4}, {10, -1, 4},
+                          {10, 10, -4}, {1 << 30, 2, 1}};
+    for (const Case& c : cases) {
+        Surface s;
+        try {
+            s.createSurface(c.w, c.h, c.size);
+            ADD_FAILURE() << c.w << "x" << c.h << "x" << c.size << " was accepted";
+        } catch (const kiv::Exception& e) {
+            EXPECT_EQ(e.message, "Could not allocate Memory!");
+        }
+        EXPECT_EQ(s.buffer, nullptr);
+        EXPECT_EQ(s.width, 0);
+        EXPECT_EQ(s.height, 0);
+        EXPECT_EQ(s.pixel_size, 0);
+    }
+}
+
+TEST(Surface, ZeroSizedSurfaceHasABuffer) {
+    Surface s;
+    EXPECT_EQ(s.createSurface(0, 0, 4), 1);
+    EXPECT_NE(s.buffer, nullptr);
+    EXPECT_EQ(s.width, 0);
+}
