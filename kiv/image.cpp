@@ -1,0 +1,70 @@
+// kiv/image.cpp: picks the image format from a file's name and moves decoded pixels into Surfaces.
+#include <cctype>
+#include <cstdlib>
+
+#include "kiv/image_codecs.h"
+#include "kiv/video.h"
+
+namespace kiv::video {
+
+namespace {
+
+enum class ImageKind { Unknown, Png, Jpeg };
+
+// The name is searched, not its ending tested, and ".png" wins: "a.png.jpg" is a PNG.
+ImageKind kindOf(const std::string& path) {
+    const std::string name = lowercase(path);
+    if (name.find(".png") != std::string::npos) return ImageKind::Png;
+    if (name.find(".jpg") != std::string::npos) return ImageKind::Jpeg;
+    return ImageKind::Unknown;
+}
+
+}  // namespace
+
+std::string lowercase(const std::string& text) {
+    std::string result = text;
+    // tolower is defined only for values of unsigned char; bytes above 127 must not go in negative.
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+int loadImage(Surface& surface, const std::string& path) {
+    switch (kindOf(path)) {
+        case ImageKind::Png:
+            return loadPng(surface, path);
+        case ImageKind::Jpeg:
+            return loadJpeg(surface, path);
+        case ImageKind::Unknown:
+            break;
+    }
+    return ImageUnknownKind;
+}
+
+void Surface::saveImage(const std::string& path) const {
+    switch (kindOf(path)) {
+        case ImageKind::Png:
+            savePng(*this, path);
+            break;
+        case ImageKind::Jpeg:
+            saveJpeg(*this, path);
+            break;
+        case ImageKind::Unknown:
+            break;
+    }
+}
+
+void storePixels(Surface& surface, unsigned char* pixels, int width, int height, int channels) {
+    try {
+        surface.createSurface(width, height, 4);
+    } catch (...) {
+        std::free(pixels);
+        throw;
+    }
+    const size_t count = size_t(width) * size_t(height);
+    const unsigned char* p = pixels;
+    for (size_t i = 0; i < count; ++i, p += channels)
+        surface.buffer[i] = rgb(p[0], p[1], p[2]).value();
+    std::free(pixels);
+}
+
+}  // namespace kiv::video

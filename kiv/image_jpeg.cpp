@@ -1,0 +1,141 @@
+// kiv/image_jpeg.cpp: reads JPEG files into Surfaces and writes Surfaces as JPEG.
+//
+// libjpeg's standard error handler ends the process; ours prints libjpeg's message and jumps
+// back, so a corrupt or unsupported file becomes a failure code. All state that changes after
+// setjmp lives in a plain record owned by the caller of the function that calls setjmp, and no
+// object with a destructor is alive across it.
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+#include "kiv/image_codecs.h"
+#include "kiv/video.h"
+
+namespace kiv::video {
+
+namespace {
+
+// An internal result: memory for the decoded picture could not be had.
+constexpr int kJpegOutOfMemory = INT_MIN;
+
+struct JpegErrorManager {
+    jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole record
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr info) {
+    (*info->err->output_message)(info);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
+// Everything a JPEG read owns; released by loadJpeg on every path.
+struct JpegRead {
+    jpeg_decompress_struct info;
+    JpegErrorManager error;
+    bool created;
+    unsigned char* pixels;  // the decoded picture as rows of red, green, blue
+    int width;
+    int height;
+};
+
+int decodeJpeg(JpegRead* read, FILE* file) {
+    read->info.err = jpeg_std_error(&read->error.manager);
+    read->error.manager.error_exit = jumpOnError;
+    if (setjmp(read->error.jump) != 0) return ImageJpegError;
+    read->created = true;  // a half-made object is still safe to destroy
+    jpeg_create_decompress(&read->info);
+    jpeg_stdio_src(&read->info, file);
+    jpeg_read_header(&read->info, TRUE);
+    if (int64_t{read->info.image_width} * read->info.image_height > kMaxImagePixels)
+        return ImageTooLarge;
+    // Grey pictures are widened to red, green, blue; CMYK and YCCK cannot be, and libjpeg refuses
+    // them here with its own message.
+    read->info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&read->info);
+    read->width = int(read->info.output_width);
+    read->height = int(read->info.output_height);
+    const size_t rowBytes = size_t(read->width) * 3;
+    read->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * size_t(read->height)));
+    if (read->pixels == nullptr) return kJpegOutOfMemory;
+    // Each scanline is decoded straight into its row of the picture.
+    while (read->info.output_scanline < read->info.output_height) {
+        JSAMPROW row = read->pixels + read->info.output_scanline * rowBytes;
+        jpeg_read_scanlines(&read->info, &row, 1);
+    }
+    jpeg_finish_decompress(&read->info);
+    return ImageLoaded;
+}
+
+// Everything a JPEG write owns; released by saveJpeg on every path.
+struct JpegWrite {
+    jpeg_compress_struct info;
+    JpegErrorManager error;
+    bool created;
+};
+
+bool encodeJpeg(JpegWrite* write, const Surface* surface, FILE* file) {
+    write->info.err = jpeg_std_error(&write->error.manager);
+    write->error.manager.error_exit = jumpOnError;
+    if (setjmp(write->error.jump) != 0) return false;
+    write->created = true;
+    jpeg_create_compress(&write->info);
+    jpeg_stdio_dest(&write->info, file);
+    write->info.image_width = JDIMENSION(surface->width);
+    write->info.image_height = JDIMENSION(surface->height);
+    write->info.input_components = 3;
+    write->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&write->info);
+    jpeg_start_compress(&write->info, TRUE);
+    // The row comes from libjpeg's own pool, so it is released with the compression object.
+    JSAMPARRAY row =
+        (*write->info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&write->info), JPOOL_IMAGE,
+                                         JDIMENSION(surface->width) * 3, 1);
+    while (write->info.next_scanline < write->info.image_height) {
+        const uint32_t* words =
+            surface->buffer + size_t(write->info.next_scanline) * surface->width;
+        for (int x = 0; x < surface->width; ++x) {
+            // Bytes 0, 1 and 2 of a pixel word are red, green and blue; alpha is dropped.
+            const auto* bytes = reinterpret_cast<const unsigned char*>(words + x);
+            row[0][x * 3 + 0] = bytes[0];
+            row[0][x * 3 + 1] = bytes[1];
+            row[0][x * 3 + 2] = bytes[2];
+        }
+        jpeg_write_scanlines(&write->info, row, 1);
+    }
+    jpeg_finish_compress(&write->info);
+    return true;
+}
+
+}  // namespace
+
+int loadJpeg(Surface& surface, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return ImageCannotOpen;
+    JpegRead read{};
+    const int result = decodeJpeg(&read, file);
+    if (read.created) jpeg_destroy_decompress(&read.info);
+    std::fclose(file);
+    if (result != ImageLoaded) {
+        std::free(read.pixels);
+        if (result == kJpegOutOfMemory) throw Exception("Could not allocate Memory!");
+        return result;
+    }
+    storePixels(surface, read.pixels, read.width, read.height, 3);
+    return ImageLoaded;
+}
+
+void saveJpeg(const Surface& surface, const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    JpegWrite write{};
+    bool written = encodeJpeg(&write, &surface, file);
+    if (write.created) jpeg_destroy_compress(&write.info);
+    if (std::fclose(file) != 0) written = false;
+    // libjpeg has already said what went wrong; a half-written picture is not left behind.
+    if (!written) std::remove(path.c_str());
+}
+
+}  // namespace kiv::video
