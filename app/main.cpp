@@ -1,12 +1,15 @@
 // app/main.cpp: the entry: start-up, the main loop, and the shutdown in its fixed order.
 #include <unistd.h>
 
-#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <string>
 
+#include "app/assets.h"
+#include "app/controller.h"
+#include "app/loop.h"
 #include "app/resources.h"
+#include "app/window.h"
 #include "kiv/assert.h"
 #include "kiv/event.h"
 #include "kiv/random.h"
@@ -15,28 +18,12 @@
 
 namespace {
 
-int windowWidth = 1280;
-int windowHeight = 720;
+// The frame every pass draws into; it lives until the process ends.
 kiv::video::Surface* screen = nullptr;
-
-// Drains the events, presents the frame; returns when the player asks to leave.
-void mainLoop() {
-    kiv::event::Event event;
-    bool running = true;
-    while (running) {
-        while (event.poll()) {
-            if (event.kind == kiv::event::KindQuit) running = false;
-            if (event.kind == kiv::event::KindKeyPressed && event.key == kiv::event::KeyEscape)
-                running = false;
-        }
-        if (kiv::event::joystick_pressed(0, kiv::event::KeyReturn)) running = false;
-        kiv::system::copy_surface(*screen);
-    }
-}
 
 int run(int argc, char** argv) {
     // Initialization
-    const std::string resources = fourfall::resourceDirectory(argv[0]);
+    const std::string resources = fourfall::resourceDirectory(argc > 0 ? argv[0] : "");
     std::cout << resources << "\n" << std::flush;
     if (chdir(resources.c_str()) != 0) {
         // The pictures are then looked for in the current directory.
@@ -46,13 +33,16 @@ int run(int argc, char** argv) {
     while (getopt(argc, argv, "p") != -1) {
         // No option has an effect.
     }
-    screen = kiv::system::create_window(windowWidth, windowHeight);
+    screen = kiv::system::create_window(fourfall::windowWidth, fourfall::windowHeight);
     kiv::event::open_joysticks();
+    fourfall::loadAssets();
 
     // Loop
-    mainLoop();
+    fourfall::mainLoop(*screen);
 
-    // Shutdown
+    // Shutdown: both timers go, also when no game ran or the game's end removed them already.
+    kiv::system::remove_timer(fourfall::gravityTimer);
+    kiv::system::remove_timer(fourfall::tickTimer);
     kiv::event::close_joysticks();
     return kiv::system::quit_system();
 }

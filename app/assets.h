@@ -1,0 +1,31 @@
+// app/assets.h: everything the program loads at start-up and keeps until it ends.
+#pragma once
+
+#include "effects/zorn.h"
+#include "kiv/font.h"
+#include "kiv/video.h"
+
+namespace fourfall {
+
+// The game's font, its pictures and the effects object.
+struct Assets {
+    kiv::font::Font font;
+    kiv::video::Surface gameBackground;
+    kiv::video::Surface startBackground;
+    // Colour n (1 to 8) is drawn with blockImages[n - 1].
+    kiv::video::Surface blockImages[8];
+    zorn effects;
+};
+
+extern Assets assets;
+
+// Loads the built-in font and the pictures of img/ (relative to the working directory) into
+// empty assets, reporting each picture that loaded on the standard output.
+void loadAssets(Assets& into);
+
+// Loads the program's assets.
+inline void loadAssets() {
+    loadAssets(assets);
+}
+
+}  // namespace fourfall

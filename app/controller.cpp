@@ -1,0 +1,92 @@
+// app/controller.cpp: the controller. Every model operation runs on the main thread; the timers
+// only post events, so nothing of the game is shared with the timer thread but the gravity period.
+#include "app/controller.h"
+
+#include <atomic>
+
+#include "app/window.h"
+#include "game/score.h"
+#include "kiv/event.h"
+#include "kiv/system.h"
+
+namespace fourfall {
+
+brel::Game game;
+int gameState = StartScreen;
+int gravityTimer = 0;
+int tickTimer = 0;
+
+namespace {
+
+// The gravity period as the timer thread sees it: a copy of the score's interval, refreshed on
+// the main thread after every model change, so a level-up counts from the next period on.
+std::atomic<uint32_t> gravityPeriod{1000};
+
+void publishGravityPeriod() {
+    gravityPeriod.store(brel::score.interval);
+}
+
+}  // namespace
+
+FieldSizes fieldSizes(int width, int height) {
+    const Layout screen = makeLayout(width, height);
+    return FieldSizes{
+        static_cast<uint32_t>(width / 2 / 16),
+        static_cast<uint32_t>(height / 2 / 16),
+        static_cast<uint32_t>(screen.rightRect.w / 16),
+        static_cast<uint32_t>(screen.rightRect.h / 16),
+    };
+}
+
+void startGame() {
+    const FieldSizes sizes = fieldSizes(windowWidth, windowHeight);
+    game.newGame(sizes.columns, sizes.rows, sizes.sideColumns, sizes.sideRows);
+    for (brel::Grid& grid : game.grids) grid.onLanded = gridLanded;
+    publishGravityPeriod();
+    gravityTimer = kiv::system::add_timer(static_cast<int>(brel::score.interval), gravityCallback);
+    tickTimer = kiv::system::add_timer(25, tickCallback);
+    game.setActive(1);
+    gameState = Playing;
+}
+
+void gridLanded() {
+    bool allFull = true;
+    for (const brel::Grid& grid : game.grids) allFull = allFull && grid.full;
+    if (allFull) {
+        gameState = GameOver;
+        kiv::system::remove_timer(gravityTimer);
+        kiv::system::remove_timer(tickTimer);
+        return;
+    }
+    uint32_t next = nextGrid(game.activeIndex());
+    // Only one full field is skipped; the one after it is taken even when full.
+    if (next < 4 && game.grids[next].full) next = nextGrid(next);
+    game.setActive(next);
+}
+
+uint32_t nextGrid(uint32_t index) {
+    static constexpr uint32_t kNext[4] = {2, 3, 1, 0};
+    return index < 4 ? kNext[index] : index;
+}
+
+uint32_t gravityCallback(uint32_t, void*) {
+    kiv::event::post_user_event(GravityEvent);
+    return gravityPeriod.load();
+}
+
+uint32_t tickCallback(uint32_t interval, void*) {
+    kiv::event::post_user_event(TickEvent);
+    return interval;
+}
+
+void onTimerEvent(int32_t code) {
+    // Events still queued when the game ended change nothing.
+    if (gameState != Playing) return;
+    if (code == GravityEvent)
+        game.drop();
+    else if (code == TickEvent)
+        game.tick();
+    publishGravityPeriod();
+}
+
+}  // namespace fourfall

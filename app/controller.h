@@ -1,0 +1,54 @@
+// app/controller.h: the four-field controller: starting a game, passing play between fields, the
+// game timers, and the end of the game.
+#pragma once
+
+#include <cstdint>
+
+#include "game/game.h"
+
+namespace fourfall {
+
+// The screen the program shows.
+enum GameState : int { Playing = 0, GameOver = 1, StartScreen = 2 };
+
+// The board of four fields, and the screen state; both belong to the main thread.
+extern brel::Game game;
+extern int gameState;
+
+// The ids of the gravity and tick timers, 0 until a game starts.
+extern int gravityTimer;
+extern int tickTimer;
+
+// The codes with which the timers hand their work to the main thread.
+enum TimerEvent : int32_t { GravityEvent = 1, TickEvent = 2 };
+
+// The sizes of the fields of a game in a W x H window: fields 0 and 1 get columns x rows, fields
+// 2 and 3 sideColumns x sideRows.
+struct FieldSizes {
+    uint32_t columns;
+    uint32_t rows;
+    uint32_t sideColumns;
+    uint32_t sideRows;
+};
+FieldSizes fieldSizes(int width, int height);
+
+// Sets up the four fields, starts the gravity and tick timers, makes field 1 active and starts
+// play.
+void startGame();
+
+// Runs after every landing: passes play to the next field, or ends the game when all four are
+// full.
+void gridLanded();
+
+// The field that follows index in the cycle 1, 3, 0, 2.
+uint32_t nextGrid(uint32_t index);
+
+// Timer callbacks (on the timer thread): they only post an event for the main thread and return
+// the next interval.
+uint32_t gravityCallback(uint32_t interval, void* param);
+uint32_t tickCallback(uint32_t interval, void* param);
+
+// On the main thread: does what a timer's event asks (a drop or a tick) while a game is played.
+void onTimerEvent(int32_t code);
+
+}  // namespace fourfall

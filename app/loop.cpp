@@ -1,0 +1,82 @@
+// app/loop.cpp: one pass per frame; every key and timer event is applied before the frame is drawn.
+#include "app/loop.h"
+
+#include "app/assets.h"
+#include "app/controller.h"
+#include "app/keys.h"
+#include "app/screens.h"
+#include "app/window.h"
+#include "kiv/system.h"
+
+namespace fourfall {
+namespace {
+
+using namespace kiv::event;
+
+void handleKeyPress(int32_t key, bool& running) {
+    if (key == KeyEscape) {
+        running = false;
+        return;
+    }
+    if (gameState == StartScreen) {
+        if (key == KeyReturn) startGame();
+    } else if (gameState == Playing) {
+        brel::Grid& field = game.grids[game.activeIndex()];
+        const int32_t direction = directionForKey(key, field.orientation);
+        if (direction >= 0) field.move(static_cast<uint32_t>(direction));
+    }
+}
+
+}  // namespace
+
+void handleEvent(const Event& event, bool& running) {
+    switch (event.kind) {
+        case KindQuit:
+            running = false;
+            break;
+        case KindKeyReleased:
+            // Any key release speeds the effects up again from their first weight.
+            assets.effects.blendFactor = 1.0f;
+            assets.effects.blendStep = 0.1f;
+            if (event.sym == 'l') shiftOverlay = !shiftOverlay;
+            break;
+        case KindKeyPressed:
+            handleKeyPress(event.key, running);
+            break;
+        case KindUser:
+            onTimerEvent(event.key);
+            break;
+        default:
+            break;
+    }
+}
+
+void drawFrame(kiv::video::Surface& screen) {
+    switch (gameState) {
+        case Playing:
+            drawPlayingFrame(screen);
+            break;
+        case GameOver:
+            fillRect(screen, layout.screenRect, kiv::video::rgb(0, 0, 0));
+            drawGameOverScreen(screen);
+            break;
+        case StartScreen:
+            drawStartScreen(screen);
+            break;
+        default:
+            break;
+    }
+}
+
+void mainLoop(kiv::video::Surface& screen) {
+    Event event;
+    bool running = true;
+    while (running) {
+        while (event.poll()) handleEvent(event, running);
+        if (joystick_pressed(0, KeyReturn)) running = false;
+        drawFrame(screen);
+        kiv::system::copy_surface(screen);
+    }
+}
+
+}  // namespace fourfall

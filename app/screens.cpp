@@ -1,0 +1,74 @@
+// app/screens.cpp: what each screen draws into the frame, in the order the frame is composed.
+#include "app/screens.h"
+
+#include <algorithm>
+
+#include "app/assets.h"
+#include "app/controller.h"
+#include "app/window.h"
+#include "game/score.h"
+#include "render/field_painter.h"
+#include "render/text.h"
+
+namespace fourfall {
+
+bool shiftOverlay = false;
+
+namespace {
+
+using kiv::video::rgb;
+using kiv::video::Surface;
+
+// Copies a picture into the screen's top-left corner when it has pixels and fits; otherwise the
+// screen keeps what it showed.
+void copyPicture(const Surface& picture, Surface& screen) {
+    if (picture.buffer == nullptr || picture.width < 1 || picture.height < 1 ||
+        picture.width > screen.width || picture.height > screen.height)
+        return;
+    for (int y = 0; y < picture.height; ++y) {
+        const uint32_t* from = picture.buffer + y * picture.width;
+        std::copy(from, from + picture.width, screen.buffer + y * screen.width);
+    }
+}
+
+// Fills a text box with the all-zero word: black with alpha 0, which presents as black.
+void clearBox(Surface& screen, const Rect& box) {
+    fillRect(screen, box, kiv::video::Color());
+}
+
+}  // namespace
+
+void drawStartScreen(Surface& screen) {
+    static const Rect box{100, 100, 350, 150};
+    static const kiv::video::Color white = rgb(255, 255, 255);
+    static const kiv::video::Color red = rgb(255, 0, 0);
+    static const kiv::video::Color blue = rgb(0, 0, 255);
+    copyPicture(assets.startBackground, screen);
+    clearBox(screen, box);
+    printText(screen, assets.font, "Press Enter to Start", 115, 115, 35, white);
+    printText(screen, assets.font, "New Single Player Game", 115, 140, 25, red);
+    printText(screen, assets.font, "Press Escape to Exit", 115, 170, 25, blue);
+    printText(screen, assets.font, "fourfall.example.org", 115, 200, 25, white);
+}
+
+void drawPlayingFrame(Surface& screen) {
+    const kiv::video::Color black = rgb(0, 0, 0);
+    fillRect(screen, layout.statusRect, black);
+    drawStatusLine(screen, assets.font, brel::score.level, brel::score.score, brel::score.cleared);
+    const Rect* rects[4] = {&layout.topRect, &layout.bottomRect, &layout.leftRect,
+                            &layout.rightRect};
+    for (const Rect* rect : rects) fillRect(screen, *rect, black);
+    for (int index = 0; index < 4; ++index)
+        drawGrid(game.grids[index], screen, *rects[index], index, game.activeIndex(),
+                 assets.blockImages);
+}
+
+void drawGameOverScreen(Surface& screen) {
+    static const Rect box{100, 100, 650, 50};
+    static const kiv::video::Color white = rgb(255, 255, 255);
+    copyPicture(assets.startBackground, screen);
+    clearBox(screen, box);
+    printText(screen, assets.font, "Game Over Press Escape to Quit.", 115, 115, 35, white);
+}
+
+}  // namespace fourfall

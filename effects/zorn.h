@@ -1,0 +1,32 @@
+// effects/zorn.h: the effects object: four window-sized effect pictures and the mixing weight.
+#pragma once
+
+#include "kiv/video.h"
+
+// The owner of one effect picture.
+struct zornImage {
+    kiv::video::Surface* surface = nullptr;
+
+    zornImage() = default;
+    ~zornImage() { delete surface; }
+    zornImage(const zornImage&) = delete;
+    zornImage& operator=(const zornImage&) = delete;
+};
+
+// The pictures and parameters the pixel effects work with; one object serves the program.
+class zorn {
+  public:
+    zornImage images[4];
+    // Added to blendFactor after every pass that mixes in the effect pictures.
+    float blendStep = 0.1f;
+    // The weight with which the effect pictures are mixed in.
+    float blendFactor = 1.0f;
+
+    // Destroys the pictures from the last to the first, as they were given.
+    ~zorn() {
+        for (int k = 3; k >= 0; --k) {
+            delete images[k].surface;
+            images[k].surface = nullptr;
+        }
+    }
+};

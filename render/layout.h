@@ -1,0 +1,45 @@
+// render/layout.h: where things go on the screen: the six layout rectangles and solid fills.
+#pragma once
+
+#include <cstdint>
+
+#include "kiv/video.h"
+
+namespace fourfall {
+
+// A rectangle of screen pixels: columns x to x+w-1, rows y to y+h-1.
+struct Rect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+};
+
+// The screen's layout for a W x H window: the whole window, the status line's background, and
+// the rectangles of fields 0 (top), 1 (bottom), 2 (left) and 3 (right).
+struct Layout {
+    Rect screenRect;
+    Rect statusRect;
+    Rect topRect;
+    Rect bottomRect;
+    Rect leftRect;
+    Rect rightRect;
+};
+
+// The layout of a W x H window.
+constexpr Layout makeLayout(int32_t W, int32_t H) {
+    return Layout{
+        {0, 0, W, H},
+        {15, 35, 325, 45},  // fixed: the status line does not scale with the window
+        {W / 4, 0, W / 2, H / 2},
+        {W / 4, H / 2, W / 2, H / 2},
+        {0, H / 4, W / 4, H / 2},
+        {W - W / 4, H / 4, W / 4, H / 2},
+    };
+}
+
+// Fills the rectangle with the colour; an empty rectangle fills nothing. The rectangle must lie
+// inside the surface.
+void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color color);
+
+}  // namespace fourfall

@@ -1,0 +1,95 @@
+// Start-up loading: the progress lines with all pictures, with one block picture missing, and
+// without the background; the built-in font loads.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/assets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kAll =
+    "Background loaded successfully\n"
+    "Start screen background loaded successfully\n"
+    "img/block1.jpg successfully loaded.\n"
+    "img/block2.jpg successfully loaded.\n"
+    "img/block3.jpg successfully loaded.\n"
+    "img/block4.jpg successfully loaded.\n"
+    "img/block5.jpg successfully loaded.\n"
+    "img/block6.jpg successfully loaded.\n"
+    "img/block7.jpg successfully loaded.\n"
+    "img/block8.jpg successfully loaded.\n";
+
+// A resource directory of small pictures, made afresh, and entered for the test's length.
+class Loading : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        root = fs::temp_directory_path() /
+               ("fourfall-assets-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "img");
+        std::unique_ptr<kiv::video::Surface> picture(kiv::video::newSurface(16, 16));
+        for (int i = 0; i < 256; ++i) picture->buffer[i] = kiv::video::rgb(200, 30, 30).value();
+        picture->saveImage((root / "img/background.jpg").string());
+        picture->saveImage((root / "img/start.jpg").string());
+        for (int n = 1; n <= 8; ++n)
+            picture->saveImage((root / ("img/block" + std::to_string(n) + ".jpg")).string());
+        fs::current_path(root);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+    static std::string load(fourfall::Assets& into) {
+        testing::internal::CaptureStdout();
+        fourfall::loadAssets(into);
+        return testing::internal::GetCapturedStdout();
+    }
+    fs::path previous, root;
+};
+
+TEST_F(Loading, EveryPictureReportsItsLine) {
+    fourfall::Assets assets;
+    EXPECT_EQ(load(assets), kAll);
+    EXPECT_EQ(assets.blockImages[7].width, 16);
+    EXPECT_EQ(assets.startBackground.height, 16);
+    EXPECT_EQ(assets.font.width, 20);
+    EXPECT_EQ(assets.font.height, 25);
+    EXPECT_FLOAT_EQ(assets.effects.blendStep, 0.001f);
+}
+
+TEST_F(Loading, AMissingBlockPictureOnlyLosesItsLine) {
+    fs::remove("img/block3.jpg");
+    fourfall::Assets assets;
+    std::string want = kAll;
+    want.erase(want.find("img/block3.jpg"),
+               std::string("img/block3.jpg successfully loaded.\n").size());
+    EXPECT_EQ(load(assets), want);
+    EXPECT_EQ(assets.blockImages[2].buffer, nullptr);
+    EXPECT_NE(assets.blockImages[3].buffer, nullptr);
+}
+
+TEST_F(Loading, AMissingOrCorruptBackgroundOnlyLosesItsLine) {
+    fs::remove("img/background.jpg");
+    {
+        // A start picture that is no JPEG at all is refused like a missing one.
+        std::FILE* f = std::fopen("img/start.jpg", "wb");
+        std::fputs("not a picture", f);
+        std::fclose(f);
+    }
+    fourfall::Assets assets;
+    std::string want = kAll;
+    want.erase(0, want.find("img/block1.jpg"));
+    EXPECT_EQ(load(assets), want);
+    EXPECT_EQ(assets.gameBackground.buffer, nullptr);
+    EXPECT_EQ(assets.startBackground.buffer, nullptr);
+}
+
+}  // namespace

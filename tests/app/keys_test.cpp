@@ -1,0 +1,140 @@
+// Keys: the move table by orientation, and what each screen does with a key.
+#include <gtest/gtest.h>
+
+#include "app/assets.h"
+#include "app/controller.h"
+#include "app/keys.h"
+#include "app/loop.h"
+#include "app/screens.h"
+#include "game/grid.h"
+#include "kiv/event.h"
+#include "kiv/system.h"
+
+namespace {
+
+using namespace fourfall;
+using namespace kiv::event;
+using brel::ChangeShape;
+using brel::CycleColors;
+using brel::MoveLeft;
+using brel::MoveRight;
+using brel::StepDown;
+
+TEST(KeyTable, EveryKeyInEveryOrientation) {
+    const int32_t keys[4] = {KeyLeft, KeyRight, KeyUp, KeyDown};
+    // Columns: orientation 0 (left field), 1 (right), 2 (top), 3 (bottom).
+    const int32_t want[4][4] = {
+        {StepDown, CycleColors, MoveLeft, MoveLeft},
+        {CycleColors, StepDown, MoveRight, MoveRight},
+        {MoveLeft, MoveLeft, StepDown, CycleColors},
+        {MoveRight, MoveRight, CycleColors, StepDown},
+    };
+    for (int k = 0; k < 4; ++k)
+        for (int o = 0; o < 4; ++o)
+            EXPECT_EQ(directionForKey(keys[k], o), want[k][o]) << "key " << keys[k] << " o " << o;
+    for (int o : {0, 1, 2, 3, 5, -1}) {
+        EXPECT_EQ(directionForKey(KeyReturn, o), ChangeShape) << o;
+        EXPECT_EQ(directionForKey(KeySpace, o), -1) << o;
+        EXPECT_EQ(directionForKey(KeyEscape, o), -1) << o;
+        EXPECT_EQ(directionForKey('l', o), -1) << o;
+    }
+    for (int k : keys) EXPECT_EQ(directionForKey(k, 5), -1) << "a field without orientation";
+}
+
+Event press(int32_t key) {
+    Event e;
+    e.kind = KindKeyPressed;
+    e.key = key;
+    e.sym = key;
+    return e;
+}
+
+Event release(int32_t sym) {
+    Event e;
+    e.kind = KindKeyReleased;
+    e.sym = sym;
+    e.key = Event::translate_key(sym);
+    return e;
+}
+
+class Screens : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(kiv::system::init_system(), 1); }
+    void TearDown() override {
+        kiv::system::remove_timer(gravityTimer);
+        kiv::system::remove_timer(tickTimer);
+        gameState = StartScreen;
+        kiv::system::quit_system();
+    }
+};
+
+TEST_F(Screens, EscapeEndsTheLoopOnEveryScreen) {
+    for (int state : {StartScreen, Playing, GameOver}) {
+        gameState = state;
+        bool running = true;
+        handleEvent(press(KeyEscape), running);
+        EXPECT_FALSE(running) << state;
+        Event quit;
+        quit.kind = KindQuit;
+        running = true;
+        handleEvent(quit, running);
+        EXPECT_FALSE(running) << state;
+    }
+}
+
+TEST_F(Screens, ReturnStartsAGameOnlyFromTheStartScreen) {
+    bool running = true;
+    gameState = GameOver;
+    handleEvent(press(KeyReturn), running);
+    EXPECT_EQ(gameState, GameOver);
+    gameState = StartScreen;
+    handleEvent(press(KeySpace), running);
+    EXPECT_EQ(gameState, StartScreen);
+    handleEvent(press(KeyReturn), running);
+    EXPECT_EQ(gameState, Playing);
+    EXPECT_TRUE(running);
+}
+
+TEST_F(Screens, KeysMoveTheActiveFieldsPieceByItsOrientation) {
+    bool running = true;
+    gameState = StartScreen;
+    handleEvent(press(KeyReturn), running);
+    brel::Grid& bottom = game.grids[1];  // orientation 3: Down steps, Left moves left
+    const uint32_t x = bottom.piece.x, y = bottom.piece.y;
+    handleEvent(press(KeyDown), running);
+    EXPECT_EQ(bottom.piece.y, y + 1);
+    handleEvent(press(KeyLeft), running);
+    EXPECT_EQ(bottom.piece.x, x - 1);
+    handleEvent(press(KeySpace), running);
+    EXPECT_EQ(bottom.piece.x, x - 1);
+    EXPECT_EQ(bottom.piece.y, y + 1);
+
+    game.setActive(2);  // the left field, orientation 0: Left steps
+    const uint32_t y2 = game.grids[2].piece.y;
+    handleEvent(press(KeyLeft), running);
+    EXPECT_EQ(game.grids[2].piece.y, y2 + 1);
+    EXPECT_EQ(bottom.piece.y, y + 1) << "only the active field moves";
+}
+
+TEST_F(Screens, KeyReleasesResetTheEffectsAndTheLetterLTogglesTheOverlay) {
+    bool running = true;
+    const bool before = shiftOverlay;
+    for (int state : {StartScreen, Playing, GameOver}) {
+        gameState = state;
+        assets.effects.blendFactor = 3.5f;
+        assets.effects.blendStep = 0.001f;
+        handleEvent(release(0x40000050), running);
+        EXPECT_FLOAT_EQ(assets.effects.blendFactor, 1.0f);
+        EXPECT_FLOAT_EQ(assets.effects.blendStep, 0.1f);
+        EXPECT_EQ(shiftOverlay, before) << "only l toggles";
+    }
+    handleEvent(release('l'), running);
+    EXPECT_EQ(shiftOverlay, !before);
+    handleEvent(press('l'), running);
+    EXPECT_EQ(shiftOverlay, !before) << "a press does not toggle";
+    handleEvent(release('l'), running);
+    EXPECT_EQ(shiftOverlay, before);
+    EXPECT_TRUE(running);
+}
+
+}  // namespace
