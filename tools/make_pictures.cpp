@@ -1,0 +1,105 @@
+// tools/make_pictures.cpp: draws the game's pictures and writes them into RESOURCES/img.
+//
+// Usage: make_pictures RESOURCES_DIR
+//
+// Writes img/background.jpg, img/start.jpg, img/block1.jpg to img/block8.jpg, the four effect
+// pictures img/fx1.png to img/fx4.png and img/list.txt naming them. The names in list.txt are
+// relative to the resource directory, which is the program's working directory. Every picture is
+// drawn from code with a fixed seed, so each build writes the same files.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "kiv/video.h"
+#include "tools/pictures/backdrops.h"
+#include "tools/pictures/blocks.h"
+#include "tools/pictures/effect_pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+// The effects scale their pictures to the window; half size keeps the files and the build small
+// and costs nothing visible in patterns this soft.
+constexpr int kEffectWidth = kWindowWidth / 2;
+constexpr int kEffectHeight = kWindowHeight / 2;
+constexpr int kBlockSize = 16;
+
+// Draws one picture with draw and saves it as resources/name; false if no file came out, since
+// saveImage reports its failures only on the error stream.
+bool writePicture(const fs::path& resources, const std::string& name,
+                  const std::function<void(kiv::video::Surface&)>& draw) {
+    kiv::video::Surface picture;
+    draw(picture);
+    fs::path path = resources / name;
+    std::error_code error;
+    fs::remove(path, error);
+    picture.saveImage(path.string());
+    if (!fs::exists(path, error) || fs::file_size(path, error) == 0) {
+        std::cerr << "make_pictures: could not write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool writeList(const fs::path& resources, const std::string (&names)[4]) {
+    fs::path path = resources / "img" / "list.txt";
+    // Binary mode: the program reads the names line by line and keeps any carriage return.
+    std::ofstream list(path, std::ios::binary);
+    for (const std::string& name : names) list << name << '\n';
+    list.close();
+    if (!list) {
+        std::cerr << "make_pictures: could not write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_pictures RESOURCES_DIR\n";
+        return 2;
+    }
+    fs::path resources = argv[1];
+    std::error_code error;
+    fs::create_directories(resources / "img", error);
+    if (error) {
+        std::cerr << "make_pictures: cannot create " << (resources / "img").string() << ": "
+                  << error.message() << "\n";
+        return 1;
+    }
+
+    bool ok = writePicture(resources, "img/background.jpg", [](kiv::video::Surface& s) {
+        pictures::drawGameBackground(s, kWindowWidth, kWindowHeight);
+    });
+    ok = writePicture(resources, "img/start.jpg",
+                      [](kiv::video::Surface& s) {
+                          pictures::drawStartPicture(s, kWindowWidth, kWindowHeight);
+                      }) &&
+         ok;
+    for (int n = 1; n <= 8; ++n) {
+        std::string name = "img/block" + std::to_string(n) + ".jpg";
+        ok = writePicture(resources, name,
+                          [n](kiv::video::Surface& s) {
+                              pictures::makePicture(s, kBlockSize, kBlockSize);
+                              pictures::drawBlock(s, 0, 0, kBlockSize,
+                                                  pictures::blockColours[n - 1]);
+                          }) &&
+             ok;
+    }
+    const std::string effects[4] = {"img/fx1.png", "img/fx2.png", "img/fx3.png", "img/fx4.png"};
+    for (int k = 0; k < 4; ++k)
+        ok = writePicture(resources, effects[k],
+                          [k](kiv::video::Surface& s) {
+                              pictures::drawEffectPicture(s, k, kEffectWidth, kEffectHeight);
+                          }) &&
+             ok;
+    ok = writeList(resources, effects) && ok;
+    return ok ? 0 : 1;
+}
