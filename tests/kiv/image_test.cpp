@@ -1,0 +1,522 @@
+// Image files: the PNG suite and JPEG corpus against reference decodes, format choice by name,
+// result codes, round trips and writes that fail.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kiv/video.h"
+
+namespace fs = std::filesystem;
+using kiv::video::loadImage;
+using kiv::video::rgb;
+using kiv::video::Surface;
+
+namespace {
+
+const fs::path kPngSuite = "../shared/testdata/pngsuite";
+const fs::path kJpegDir = "../shared/testdata/jpeg";
+
+std::vector<unsigned char> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The reference decodes are flat arrays of ints: every run of digits is one value.
+std::vector<int> readJsonInts(const fs::path& path) {
+    std::vector<int> values;
+    std::ifstream in(path);
+    int value = -1;
+    for (char c; in.get(c);) {
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (c - '0');
+        } else if (value >= 0) {
+            values.push_back(value);
+            value = -1;
+        }
+    }
+    if (value >= 0) values.push_back(value);
+    return values;
+}
+
+// A binary P6 file with maxval 255: its size and RGB bytes.
+struct Ppm {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Ppm readPpm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    Ppm ppm;
+    in >> magic >> ppm.width >> ppm.height >> maxval;
+    in.get();  // the one whitespace byte before the samples
+    EXPECT_EQ(magic, "P6");
+    EXPECT_EQ(maxval, 255);
+    ppm.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ppm.rgb.size(), size_t(ppm.width) * ppm.height * 3);
+    return ppm;
+}
+
+// Bytes (red, green, blue, alpha) of pixel i.
+const unsigned char* pixelBytes(const Surface& s, size_t i) {
+    return reinterpret_cast<const unsigned char*>(s.buffer + i);
+}
+
+// Compares a loaded Surface with RGB bytes (stride 3) or RGBA values (stride 4).
+template <typename T>
+void expectPixels(const Surface& s, const std::vector<T>& ref, int stride, int tolerance) {
+    ASSERT_EQ(ref.size(), size_t(s.width) * s.height * stride);
+    int mismatches = 0;
+    for (size_t i = 0; i < size_t(s.width) * s.height && mismatches < 5; ++i) {
+        const unsigned char* p = pixelBytes(s, i);
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[c]) - int(ref[i * stride + c])) > tolerance) {
+                ADD_FAILURE() << "pixel " << i << " channel " << c << ": " << int(p[c])
+                              << " != " << int(ref[i * stride + c]);
+                ++mismatches;
+            }
+        if (p[3] != 255) {
+            ADD_FAILURE() << "pixel " << i << " alpha " << int(p[3]);
+            ++mismatches;
+        }
+    }
+}
+
+bool sameSurface(const Surface& a, const Surface& b) {
+    return a.width == b.width && a.height == b.height &&
+           std::equal(a.buffer, a.buffer + size_t(a.width) * a.height, b.buffer);
+}
+
+void expectEmpty(const Surface& s) {
+    EXPECT_EQ(s.buffer, nullptr);
+    EXPECT_EQ(s.width, 0);
+    EXPECT_EQ(s.height, 0);
+}
+
+// A fresh directory per test, removed afterwards.
+class ImageFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("kiv_image_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// ---- The PNG suite --------------------------------------------------------------------------
+
+std::vector<std::string> pngSuiteNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(kPngSuite / "png", error))
+        if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PngSuite : public ::testing::TestWithParam<std::string> {};
+
+TEST(PngSuiteCorpus, IsPresent) {
+    ASSERT_TRUE(fs::is_directory(kPngSuite / "png")) << "run from the project root";
+}
+
+TEST_P(PngSuite, LoadsLikeTheReferenceOrIsRefused) {
+    const std::string name = GetParam();
+    const fs::path file = kPngSuite / "png" / (name + ".png");
+    const std::vector<unsigned char> bytes = readBytes(file);
+    Surface fromFile, fromMemory;
+    const int fileResult = loadImage(fromFile, file.string());
+    const int memoryResult = loadImage(fromMemory, bytes.data(), bytes.size());
+
+    if (name[0] == 'x') {
+        // Deliberately corrupt: refused, nothing allocated.
+        EXPECT_LT(fileResult, 0);
+        EXPECT_LT(memoryResult, 0);
+        EXPECT_EQ(memoryResult, fileResult == -2 ? -9 : fileResult);
+        expectEmpty(fromFile);
+        expectEmpty(fromMemory);
+        return;
+    }
+    ASSERT_EQ(fileResult, 1);
+    ASSERT_EQ(memoryResult, 1);
+    EXPECT_TRUE(sameSurface(fromFile, fromMemory));
+
+    // 16-bit files are compared with an 8-bit conversion whose rounding may differ by one: the
+    // corpus's own where it has one, else made here from the 16-bit values.
+    const bool sixteen = name.compare(6, 2, "16") == 0;
+    const fs::path to8 = kPngSuite / "json" / (name + "_to8.json");
+    std::vector<int> ref =
+        readJsonInts(fs::exists(to8) ? to8 : kPngSuite / "json" / (name + ".json"));
+    if (sixteen && !fs::exists(to8))
+        for (int& v : ref) v = (v * 255 + 32767) / 65535;
+    expectPixels(fromFile, ref, 4, sixteen ? 1 : 0);
+
+    // An interlaced file loads exactly like its non-interlaced twin.
+    if (name[3] == 'i') {
+        std::string twin = name;
+        twin[3] = 'n';
+        const fs::path twinFile = kPngSuite / "png" / (twin + ".png");
+        if (fs::exists(twinFile)) {
+            Surface plain;
+            ASSERT_EQ(loadImage(plain, twinFile.string()), 1);
+            EXPECT_TRUE(sameSurface(fromFile, plain)) << twin;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PngSuite, ::testing::ValuesIn(pngSuiteNames()),
+                         [](const auto& info) { return info.param; });
+
+// ---- JPEG -----------------------------------------------------------------------------------
+
+class JpegReference : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(JpegReference, MatchesTheLibraryDecodeByteForByte) {
+    Surface s;
+    ASSERT_EQ(loadImage(s, (kJpegDir / (GetParam() + ".jpg")).string()), 1);
+    const Ppm ref = readPpm(kJpegDir / (GetParam() + ".ref.ppm"));
+    ASSERT_EQ(s.width, ref.width);
+    ASSERT_EQ(s.height, ref.height);
+    expectPixels(s, ref.rgb, 3, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, JpegReference,
+                         ::testing::Values("testorig", "testimgint", "testimgari"));
+
+TEST(Jpeg, TwelveBitFileIsRefusedWithTheLibrarysMessage) {
+    Surface s;
+    ::testing::internal::CaptureStderr();
+    const int result = loadImage(s, (kJpegDir / "monkey12.jpg").string());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, kiv::video::ImageJpegError);
+    expectEmpty(s);
+    EXPECT_NE(err.find("precision 12"), std::string::npos) << err;
+    // The program goes on: the next picture still loads.
+    EXPECT_EQ(loadImage(s, (kJpegDir / "testorig.jpg").string()), 1);
+}
+
+TEST_F(ImageFiles, GreyJpegIsWidenedToRgb) {
+    const fs::path grey = dir / "grey.jpg";
+    const fs::path pgm = dir / "grey.pgm";
+    const std::string make = "cjpeg -grayscale -outfile '" + grey.string() + "' '" +
+                             (kJpegDir / "testorig.ref.ppm").string() +
+                             "' && djpeg -pnm -outfile '" + pgm.string() + "' '" + grey.string() +
+                             "'";
+    if (std::system("command -v cjpeg >/dev/null && command -v djpeg >/dev/null") != 0)
+        GTEST_SKIP() << "cjpeg/djpeg (libjpeg-turbo-progs) not installed: no grey fixture";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    Surface s;
+    ASSERT_EQ(loadImage(s, grey.string()), 1);
+    // djpeg writes the grey samples as a P5 file with the same header layout.
+    std::vector<unsigned char> raw = readBytes(pgm);
+    ASSERT_EQ(std::string(raw.begin(), raw.begin() + 2), "P5");
+    const std::vector<unsigned char> samples(raw.end() - std::ptrdiff_t(227 * 149), raw.end());
+    ASSERT_EQ(s.width, 227);
+    ASSERT_EQ(s.height, 149);
+    std::vector<unsigned char> expected;
+    for (unsigned char v : samples) expected.insert(expected.end(), {v, v, v});
+    expectPixels(s, expected, 3, 0);
+}
+
+TEST_F(ImageFiles, CmykJpegIsRefused) {
+    if (!fs::exists("/usr/bin/convert"))
+        GTEST_SKIP() << "ImageMagick /usr/bin/convert not installed: no CMYK fixture";
+    const fs::path cmyk = dir / "cmyk.jpg";
+    const std::string make = "/usr/bin/convert '" + (kJpegDir / "testorig.jpg").string() +
+                             "' -colorspace CMYK '" + cmyk.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    Surface s;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadImage(s, cmyk.string()), kiv::video::ImageJpegError);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Unsupported color conversion"), std::string::npos) << err;
+    expectEmpty(s);
+}
+
+TEST_F(ImageFiles, TruncatedJpegIsCompletedByTheLibrary) {
+    // libjpeg warns and fills the missing rows; the rows that were in the file are intact.
+    std::vector<unsigned char> bytes = readBytes(kJpegDir / "testorig.jpg");
+    bytes.resize(bytes.size() / 2);
+    writeBytes(dir / "half.jpg", bytes);
+    Surface s;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(loadImage(s, (dir / "half.jpg").string()), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Premature end"), std::string::npos);
+    const Ppm ref = readPpm(kJpegDir / "testorig.ref.ppm");
+    ASSERT_EQ(s.width, 227);
+    ASSERT_EQ(s.height, 149);
+    std::vector<unsigned char> firstRows(ref.rgb.begin(), ref.rgb.begin() + 227 * 3 * 16);
+    Surface top;
+    ASSERT_NO_THROW(top.createSurface(227, 16, 4));
+    std::copy(s.buffer, s.buffer + 227 * 16, top.buffer);
+    expectPixels(top, firstRows, 3, 0);
+}
+
+// ---- Format choice and result codes ---------------------------------------------------------
+
+TEST(ImageNames, LowercaseTouchesEveryCharacterAndOnlyLetters) {
+    EXPECT_EQ(kiv::video::lowercase("IMG/Block1.JPG"), "img/block1.jpg");
+    EXPECT_EQ(kiv::video::lowercase("\xC9t\xE9.PNG"), "\xC9t\xE9.png");
+}
+
+TEST_F(ImageFiles, FormatIsChosenByNameAndResultsFollowIt) {
+    const auto png = readBytes(kPngSuite / "png" / "basn2c08.png");
+    const auto jpg = readBytes(kJpegDir / "testorig.jpg");
+    fs::create_directories(dir / "IMG");
+    std::vector<unsigned char> cut = png;
+    cut.resize(cut.size() - 60);  // inside the one IDAT chunk of this file
+    struct Case {
+        const char* name;
+        const std::vector<unsigned char>* bytes;  // null: no file
+        int result;
+    };
+    const std::string text = "just text, not a picture\n";
+    const std::vector<unsigned char> textBytes(text.begin(), text.end());
+    const Case cases[] = {
+        {"IMG/BLOCK1.JPG", &jpg, 1},
+        {"upper.PNG", &png, 1},
+        {"a.png.jpg", &png, 1},
+        {"b.png.jpg", &jpg, kiv::video::ImageNotPng},  // read as PNG, so a JPEG inside is refused
+        {"c.jpg.png", &png, 1},
+        {"picture.gif", &png, 0},
+        {"picture.jpeg", &jpg, 0},
+        {"missing.png", nullptr, kiv::video::ImageCannotOpen},
+        {"missing.jpg", nullptr, kiv::video::ImageCannotOpen},
+        {"text.png", &textBytes, kiv::video::ImageNotPng},
+        {"cut.png", &cut, kiv::video::ImagePngDataError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes != nullptr) writeBytes(dir / c.name, *c.bytes);
+        Surface s;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(loadImage(s, (dir / c.name).string()), c.result);
+        ::testing::internal::GetCapturedStderr();
+        if (c.result == 1) {
+            EXPECT_NE(s.buffer, nullptr);
+        } else {
+            expectEmpty(s);
+        }
+    }
+}
+
+// Appends one PNG chunk with its CRC.
+void appendChunk(std::vector<unsigned char>& out, const char* type,
+                 const std::vector<unsigned char>& data) {
+    auto put32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xFF);
+    };
+    put32(uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = start; i < out.size(); ++i) {
+        crc ^= out[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    put32(crc ^ 0xFFFFFFFFu);
+}
+
+std::vector<unsigned char> pngHeaderOnly(uint32_t width, uint32_t height) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> ihdr;
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back((v >> shift) & 0xFF);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    appendChunk(png, "IHDR", ihdr);
+    // The header is read up to the first image data; what follows is never reached.
+    appendChunk(png, "IDAT", {0x78, 0x9C});
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+TEST_F(ImageFiles, AbsurdSizesAreRefusedBeforeAnyAllocation) {
+    // 60000 x 60000 pixels would overflow a Surface's byte count.
+    writeBytes(dir / "huge.png", pngHeaderOnly(60000, 60000));
+    std::vector<unsigned char> jpg = readBytes(kJpegDir / "testorig.jpg");
+    const unsigned char sof0[] = {0xFF, 0xC0};
+    auto sof = std::search(jpg.begin(), jpg.end(), std::begin(sof0), std::end(sof0));
+    ASSERT_NE(sof, jpg.end());
+    // SOF0: marker, length (2), precision (1), height (2), width (2); 65000 is 0xFDE8.
+    for (int i : {5, 7}) {
+        sof[i] = 0xFD;
+        sof[i + 1] = 0xE8;
+    }
+    writeBytes(dir / "huge.jpg", jpg);
+    for (const char* name : {"huge.png", "huge.jpg"}) {
+        SCOPED_TRACE(name);
+        Surface s;
+        EXPECT_EQ(loadImage(s, (dir / name).string()), kiv::video::ImageTooLarge);
+        expectEmpty(s);
+    }
+}
+
+// ---- In-memory PNG reader -------------------------------------------------------------------
+
+TEST(PngMemory, ShortDataIsALibpngErrorAndNotAPngIsReported) {
+    const std::vector<unsigned char> png = readBytes(kPngSuite / "png" / "basn2c08.png");
+    struct Case {
+        size_t size;
+        int result;
+    };
+    const Case cases[] = {
+        {png.size(), 1},
+        {8, kiv::video::ImagePngHeaderError},
+        {30, kiv::video::ImagePngHeaderError},
+        {png.size() - 60, kiv::video::ImagePngDataError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        // A copy of exactly the given size, so a read past it would be caught by the sanitizer.
+        const std::vector<unsigned char> data(png.begin(), png.begin() + std::ptrdiff_t(c.size));
+        Surface s;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(loadImage(s, data.data(), data.size()), c.result);
+        ::testing::internal::GetCapturedStderr();
+        if (c.result != 1) expectEmpty(s);
+    }
+
+    const std::vector<unsigned char> jpg = readBytes(kJpegDir / "testorig.jpg");
+    for (size_t size : {jpg.size(), size_t(7), size_t(0)}) {
+        SCOPED_TRACE(size);
+        Surface s;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(loadImage(s, jpg.data(), size), kiv::video::ImageMemoryNotPng);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Not a valid png file\n");
+        expectEmpty(s);
+    }
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+// A picture with every kind of byte in it, half transparent.
+void fillPattern(Surface& s) {
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            kiv::video::Color c(uint8_t(x * 37 + y), uint8_t(y * 53), uint8_t((x ^ y) * 29));
+            c.a = 128;
+            s.buffer[y * s.width + x] = c.value();
+        }
+}
+
+TEST_F(ImageFiles, PngRoundTripIsExactWithOpaquePixels) {
+    Surface original;
+    original.createSurface(13, 7, 4);
+    fillPattern(original);
+    original.saveImage((dir / "out.png").string());
+    Surface loaded;
+    ASSERT_EQ(loadImage(loaded, (dir / "out.png").string()), 1);
+    ASSERT_EQ(loaded.width, 13);
+    ASSERT_EQ(loaded.height, 7);
+    for (int i = 0; i < 13 * 7; ++i) {
+        // Same colour, alpha made opaque by the reader.
+        EXPECT_EQ(loaded.buffer[i], original.buffer[i] | 0xFF000000u) << i;
+    }
+    // The loaded Surface is opaque, so saving it writes alpha 255 and reading gives it back.
+    loaded.saveImage((dir / "again.png").string());
+    Surface again;
+    ASSERT_EQ(loadImage(again, (dir / "again.png").string()), 1);
+    EXPECT_TRUE(sameSurface(loaded, again));
+}
+
+TEST_F(ImageFiles, JpegRoundTripIsClose) {
+    Surface original;
+    original.createSurface(64, 48, 4);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            original.buffer[y * 64 + x] = rgb(uint8_t(x * 4), uint8_t(y * 5), 128).value();
+    original.saveImage((dir / "OUT.JPG").string());
+    const std::vector<unsigned char> bytes = readBytes(dir / "OUT.JPG");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xD8);
+    Surface loaded;
+    ASSERT_EQ(loadImage(loaded, (dir / "OUT.JPG").string()), 1);
+    ASSERT_EQ(loaded.width, 64);
+    ASSERT_EQ(loaded.height, 48);
+    long total = 0;
+    for (int i = 0; i < 64 * 48; ++i) {
+        const unsigned char* a = pixelBytes(original, i);
+        const unsigned char* b = pixelBytes(loaded, i);
+        EXPECT_EQ(b[3], 255);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_LE(std::abs(a[c] - b[c]), 16) << "pixel " << i;
+            total += std::abs(a[c] - b[c]);
+        }
+    }
+    EXPECT_LT(double(total) / (64 * 48 * 3), 3.0);
+}
+
+TEST_F(ImageFiles, SmallJpegScanlinesFillRowsInOrder) {
+    Surface original;
+    original.createSurface(3, 2, 4);
+    const uint8_t greys[] = {0, 40, 80, 160, 200, 240};
+    for (int i = 0; i < 6; ++i) original.buffer[i] = rgb(greys[i], greys[i], greys[i]).value();
+    original.saveImage((dir / "small.jpg").string());
+    Surface loaded;
+    ASSERT_EQ(loadImage(loaded, (dir / "small.jpg").string()), 1);
+    EXPECT_EQ(loaded.width, 3);
+    EXPECT_EQ(loaded.height, 2);
+    // Pixel 3 is the first pixel of the second scanline: far brighter than pixel 2.
+    EXPECT_GT(pixelBytes(loaded, 3)[0], pixelBytes(loaded, 2)[0] + 40);
+}
+
+TEST_F(ImageFiles, UnknownKindsAndUncreatablePathsWriteNothing) {
+    Surface s;
+    s.createSurface(4, 4, 4);
+    fillPattern(s);
+    s.saveImage((dir / "picture.bmp").string());
+    s.saveImage((dir / "picture.jpeg").string());
+    EXPECT_TRUE(fs::is_empty(dir));
+
+    ::testing::internal::CaptureStderr();
+    s.saveImage((dir / "no" / "such" / "dir.png").string());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error png.\n");
+    ::testing::internal::CaptureStderr();
+    s.saveImage((dir / "no" / "such" / "dir.jpg").string());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ImageFiles, WriteErrorsAreReportedAndLeaveNoFile) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to make writes fail";
+    // Enough pixels that the data outgrows any stdio buffer.
+    Surface s;
+    s.createSurface(300, 300, 4);
+    fillPattern(s);
+    for (const char* name : {"full.png", "full.jpg"}) {
+        SCOPED_TRACE(name);
+        fs::create_symlink("/dev/full", dir / name);
+        ::testing::internal::CaptureStderr();
+        s.saveImage((dir / name).string());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(err.empty());
+        if (name == std::string("full.png")) {
+            EXPECT_NE(err.find("Error has occoured\n"), std::string::npos);
+        }
+        EXPECT_FALSE(fs::is_symlink(dir / name));
+    }
+}
+
+}  // namespace
