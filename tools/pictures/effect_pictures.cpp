@@ -1,4 +1,8 @@
 // tools/pictures/effect_pictures.cpp: four soft patterns: plasma, diagonal waves, rings, aurora.
+//
+// The game-over effect takes each pixel's blue from one of the four pictures at random and
+// negates it, so all four keep their blue in the same narrow band (16 to 32): the screen then
+// shimmers gently instead of turning into salt and pepper where the pictures differ.
 #include "tools/pictures/effect_pictures.h"
 
 #include <cmath>
@@ -21,13 +25,13 @@ Rgb plasma(float u, float v) {
     float a = wave(u * 9.0f + std::sin(v * 5.0f));
     float b = wave(v * 7.0f - u * 4.0f + 1.3f);
     float c = wave(std::hypot(u - 0.6f, v - 0.4f) * 14.0f);
-    return {10 + 26 * a * c, 6 + 20 * b, 14 + 30 * (1 - a) * b};
+    return {10 + 26 * a * c, 6 + 20 * b, 16 + 16 * (1 - a) * b};
 }
 
 // Soft diagonal waves in blue.
 Rgb diagonalWaves(float u, float v) {
     float d = wave((u * 1.78f + v) * 2 * kPi * 3.0f + 2.0f * std::sin(v * 4.0f));
-    return {6 + 10 * d, 12 + 18 * d, 24 + 34 * d};
+    return {4 + 8 * d, 8 + 14 * d, 16 + 16 * d};
 }
 
 // Rings spreading from the centre, warm amber fading outward.
@@ -35,7 +39,7 @@ Rgb rings(float u, float v) {
     float r = std::hypot((u - 0.5f) * 1.78f, v - 0.5f);
     float ring = wave(r * 2 * kPi * 9.0f);
     float fade = std::exp(-r * 2.2f);
-    return {12 + 40 * ring * fade, 6 + 22 * ring * fade, 8 + 14 * (1 - ring) * fade};
+    return {12 + 40 * ring * fade, 6 + 22 * ring * fade, 16 + 14 * (1 - ring) * fade};
 }
 
 // Green-cyan curtains hanging from the top, like an aurora.
@@ -43,7 +47,7 @@ Rgb aurora(float u, float v) {
     float sway = u * 2 * kPi * 2.0f + 1.6f * std::sin(u * 2 * kPi * 1.3f + v * 3.0f);
     float curtain = std::pow(wave(sway * 3.0f), 3.0f);
     float drop = std::exp(-v * 2.4f);
-    return {4 + 10 * curtain * drop, 10 + 42 * curtain * drop, 14 + 26 * curtain * drop};
+    return {4 + 10 * curtain * drop, 10 + 42 * curtain * drop, 16 + 16 * curtain * drop};
 }
 
 }  // namespace
