@@ -77,7 +77,7 @@ def read_bitmaps(data, offset, metrics):
     msb_bits = bool(r.format & 8)
     count = r.int(4)
     offsets = [r.int(4) for _ in range(count)]
-    sizes = [r.int(4) for _ in range(4)]
+    r.pos += 16  # four bitmap-size totals, one per padding
     base = r.pos
     glyphs = []
     for g in range(count):
@@ -94,7 +94,6 @@ def read_bitmaps(data, offset, metrics):
                 bits.append(bit)
             rows.append(bits)
         glyphs.append(rows)
-    del sizes
     return glyphs
 
 
