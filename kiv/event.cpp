@@ -22,7 +22,7 @@ struct KeyMapping {
     int32_t key;
 };
 constexpr KeyMapping kKeyTable[] = {
-    {SDLK_LEFT, KeyLeft},     {SDLK_RIGHT, KeyRight}, {SDLK_UP, KeyUp},
+    {SDLK_LEFT, KeyLeft},     {SDLK_RIGHT, KeyRight},   {SDLK_UP, KeyUp},
     {SDLK_DOWN, KeyDown},     {SDLK_RETURN, KeyReturn}, {SDLK_SPACE, KeySpace},
     {SDLK_ESCAPE, KeyEscape},
 };
@@ -30,11 +30,13 @@ constexpr KeyMapping kKeyTable[] = {
 constexpr int kMaxJoysticks = 4;
 std::array<SDL_Joystick*, kMaxJoysticks> joysticks{};
 int32_t slotCount = 0;
+// Set by close_joysticks: the slots are empty although the count still tells how many were open.
+bool slotsClosed = false;
 
 // Engine codes 1 to 12: codes 1 to 4 are hat directions (left, right, up, down), the others
 // buttons.
-constexpr int kJoystickCodes[12] = {SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN, 1, 3,
-                                    4, 2, 8, 0, 0, 0};
+constexpr int kJoystickCodes[12] = {
+    SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN, 1, 3, 4, 2, 8, 0, 0, 0};
 
 }  // namespace
 
@@ -84,6 +86,11 @@ bool post_user_event(int32_t code) {
 }
 
 void open_joysticks() {
+    // Opened again after a close (a new start of the engine), the slots fill from the first one.
+    if (slotsClosed) {
+        slotCount = 0;
+        slotsClosed = false;
+    }
     for (int i = 0; i < SDL_NumJoysticks() && slotCount < kMaxJoysticks; ++i) {
         SDL_Joystick* joystick = SDL_JoystickOpen(i);
         if (joystick == nullptr) continue;
@@ -102,9 +109,12 @@ void close_joysticks() {
         if (joysticks[i] != nullptr) SDL_JoystickClose(joysticks[i]);
         joysticks[i] = nullptr;
     }
+    slotsClosed = true;
 }
 
-int joystick_count() { return slotCount; }
+int joystick_count() {
+    return slotCount;
+}
 
 bool joystick_pressed(int index, int code) {
     if (code < 1 || code > 12) return false;

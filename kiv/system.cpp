@@ -35,7 +35,9 @@ void present_generic() {
 
 }  // namespace
 
-int init_system() { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0 ? 1 : 0; }
+int init_system() {
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0 ? 1 : 0;
+}
 
 video::Surface* create_window(int width, int height) {
     video::Surface* frame = video::newSurface(width, height);
@@ -44,15 +46,21 @@ video::Surface* create_window(int width, int height) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                               height, 0);
+    std::string failure;
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
-        delete frame;
-        throw Exception("Error could not create Generic Surface");
+        failure = "Error could not create Generic Surface";
+    } else {
+        generic =
+            SDL_CreateRGBSurface(0, width, height, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+        if (generic == nullptr)
+            failure = std::string("Error could not create Generic Surface: ") + SDL_GetError();
     }
-    generic = SDL_CreateRGBSurface(0, width, height, 32, kRedMask, kGreenMask, kBlueMask,
-                                   kAlphaMask);
-    if (generic == nullptr) {
+    if (!failure.empty()) {
+        // Nothing half-made stays behind: no window without its surfaces, no frame.
+        if (window != nullptr) SDL_DestroyWindow(window);
+        window = nullptr;
         delete frame;
-        throw Exception(std::string("Error could not create Generic Surface: ") + SDL_GetError());
+        throw Exception(failure);
     }
     windowWidth = width;
     windowHeight = height;
@@ -79,7 +87,9 @@ int quit_system() {
     return 0;
 }
 
-uint32_t get_ticks() { return SDL_GetTicks(); }
+uint32_t get_ticks() {
+    return SDL_GetTicks();
+}
 
 int add_timer(int interval, TimerCallback callback) {
     // Timers run on SDL's own thread; the timer part is started here, on first use, so that the
@@ -88,7 +98,9 @@ int add_timer(int interval, TimerCallback callback) {
     return SDL_AddTimer(static_cast<Uint32>(interval), callback, nullptr);
 }
 
-int remove_timer(int id) { return SDL_RemoveTimer(id) ? 1 : 0; }
+int remove_timer(int id) {
+    return SDL_RemoveTimer(id) ? 1 : 0;
+}
 
 void toggle_fullscreen() {
     fullscreen = !fullscreen;

@@ -1,0 +1,176 @@
+// Joysticks: opening, the report line, and the hat and button codes, on SDL's virtual joysticks.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kiv/event.h"
+#include "kiv/system.h"
+
+using kiv::event::joystick_pressed;
+
+namespace {
+
+constexpr int kButtons = 10;
+
+class Joysticks : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Without a focused window SDL drops virtual presses unless told otherwise.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+        delete kiv::system::create_window(1280, 720);
+        if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached";
+    }
+    void TearDown() override {
+        kiv::event::close_joysticks();
+        kiv::system::quit_system();
+    }
+
+    // Attaches a virtual joystick with one hat and ten buttons; returns its device index.
+    static int attach(const char* name) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.nbuttons = kButtons;
+        desc.nhats = 1;
+        desc.name = name;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        return index;
+    }
+
+    // Opens the joysticks as the program does and returns what was reported.
+    static std::string openAndCapture() {
+        testing::internal::CaptureStdout();
+        kiv::event::open_joysticks();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // The state is read as the last event pump left it, as in the main loop.
+    static void pump() {
+        kiv::event::Event e;
+        while (e.poll()) {
+        }
+    }
+
+    static SDL_Joystick* device(int index) {
+        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    }
+
+    // Which of the engine codes 1 to 12 slot answers true for.
+    static std::vector<int> pressedCodes(int slot) {
+        std::vector<int> codes;
+        for (int code = 1; code <= 12; ++code)
+            if (joystick_pressed(slot, code)) codes.push_back(code);
+        return codes;
+    }
+};
+
+TEST_F(Joysticks, NoneAttachedReportsNothingAndAnswersFalse) {
+    EXPECT_EQ(openAndCapture(), "");
+    EXPECT_EQ(kiv::event::joystick_count(), 0);
+    pump();
+    for (int slot = 0; slot < 4; ++slot)
+        for (int code = 0; code <= 13; ++code)
+            EXPECT_FALSE(joystick_pressed(slot, code)) << slot << " " << code;
+}
+
+TEST_F(Joysticks, OneAttachedIsReportedWithItsSlot) {
+    attach("fourfall test pad");
+    EXPECT_EQ(openAndCapture(), "Joystick: fourfall test pad at offet: 0\n");
+    EXPECT_EQ(kiv::event::joystick_count(), 1);
+}
+
+TEST_F(Joysticks, HatDirectionsAnswerCodesOneToFour) {
+    const int index = attach("pad");
+    openAndCapture();
+    SDL_Joystick* pad = device(index);
+    ASSERT_NE(pad, nullptr);
+    struct Case {
+        Uint8 hat;
+        std::vector<int> codes;  // 1 left, 2 right, 3 up, 4 down
+    };
+    const Case cases[] = {
+        {SDL_HAT_CENTERED, {}},      {SDL_HAT_LEFT, {1}}, {SDL_HAT_RIGHT, {2}},
+        {SDL_HAT_UP, {3}},           {SDL_HAT_DOWN, {4}}, {SDL_HAT_LEFTUP, {1, 3}},
+        {SDL_HAT_RIGHTDOWN, {2, 4}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SDL_JoystickSetVirtualHat(pad, 0, c.hat), 0) << SDL_GetError();
+        pump();
+        EXPECT_EQ(pressedCodes(0), c.codes) << "hat " << int(c.hat);
+    }
+}
+
+TEST_F(Joysticks, ButtonsAnswerTheirCodes) {
+    const int index = attach("pad");
+    openAndCapture();
+    SDL_Joystick* pad = device(index);
+    ASSERT_NE(pad, nullptr);
+    // Button 1 is the quit button of the main loop (code 5); button 0 stands for 10 to 12.
+    const std::vector<int> expected[kButtons] = {
+        {10, 11, 12}, {5}, {8}, {6}, {7}, {}, {}, {}, {9}, {},
+    };
+    for (int button = 0; button < kButtons; ++button) {
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, button, SDL_PRESSED), 0) << SDL_GetError();
+        pump();
+        EXPECT_EQ(pressedCodes(0), expected[button]) << "button " << button;
+        EXPECT_FALSE(joystick_pressed(0, 0));
+        EXPECT_FALSE(joystick_pressed(0, 13));
+        EXPECT_FALSE(joystick_pressed(1, 5)) << "slot 1 is empty";
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, button, SDL_RELEASED), 0);
+    }
+    pump();
+    EXPECT_EQ(pressedCodes(0), std::vector<int>{});
+}
+
+TEST_F(Joysticks, OnlyFourAreStoredAndReported) {
+    std::vector<int> indices;
+    for (const char* name : {"pad A", "pad B", "pad C", "pad D", "pad E"})
+        indices.push_back(attach(name));
+    ASSERT_EQ(SDL_NumJoysticks(), 5);
+    EXPECT_EQ(openAndCapture(),
+              "Joystick: pad A at offet: 0\n"
+              "Joystick: pad B at offet: 1\n"
+              "Joystick: pad C at offet: 2\n"
+              "Joystick: pad D at offet: 3\n");
+    EXPECT_EQ(kiv::event::joystick_count(), 4);
+
+    // Each slot answers for its own device; the fifth device is in none.
+    for (int slot = 0; slot < 5; ++slot) {
+        SDL_Joystick* pad = SDL_JoystickOpen(indices[slot]);
+        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 1, SDL_PRESSED), 0);
+        pump();
+        for (int other = 0; other < 4; ++other)
+            EXPECT_EQ(joystick_pressed(other, 5), other == slot) << slot << " " << other;
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 1, SDL_RELEASED), 0);
+        SDL_JoystickClose(pad);
+    }
+}
+
+TEST_F(Joysticks, LateAttachmentsAndClosedSlotsAnswerFalse) {
+    const int first = attach("early pad");
+    openAndCapture();
+    const int late = attach("late pad");
+    pump();
+    EXPECT_EQ(kiv::event::joystick_count(), 1) << "joysticks attached later are not opened";
+
+    SDL_Joystick* latePad = SDL_JoystickOpen(late);
+    ASSERT_NE(latePad, nullptr);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(latePad, 1, SDL_PRESSED), 0);
+    pump();
+    EXPECT_FALSE(joystick_pressed(0, 5));
+    EXPECT_FALSE(joystick_pressed(1, 5));
+    SDL_JoystickClose(latePad);
+
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(device(first), 1, SDL_PRESSED), 0);
+    pump();
+    EXPECT_TRUE(joystick_pressed(0, 5));
+    kiv::event::close_joysticks();
+    EXPECT_FALSE(joystick_pressed(0, 5)) << "a closed joystick is not read";
+}
+
+}  // namespace
