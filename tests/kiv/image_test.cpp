@@ -201,7 +201,8 @@ TEST_P(JpegReference, MatchesTheLibraryDecodeByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, JpegReference,
-                         ::testing::Values("testorig", "testimgint", "testimgari"));
+                         ::testing::Values("testorig", "testimgint", "testimgari"),
+                         [](const auto& info) { return info.param; });
 
 TEST(Jpeg, TwelveBitFileIsRefusedWithTheLibrarysMessage) {
     Surface s;
