@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(LeftAndRight, Moves, testing::Values(
     MoveCase{"LeftPastCellsBesideNoBlock", {"......", "......", "......", "......", "5.....", "5....."},
              2, 1, 0, MoveLeft, 0, 0, 2},
     MoveCase{"LeftFromTheLastRow", empty6, 1, 2, 5, MoveLeft, 1, 5, 1},
+    MoveCase{"LeftFromBelowTheField", empty6, 1, 2, 6, MoveLeft, 2, 6, 1},
     MoveCase{"RightFree", empty6, 3, 1, 1, MoveRight, 2, 1, 3},
     MoveCase{"RightIntoOccupiedCell", {"......", "....3.", "......", "......", "......", "......"},
              3, 2, 0, MoveRight, 2, 0, 3},
