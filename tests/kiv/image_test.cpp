@@ -304,6 +304,7 @@ TEST_F(ImageFiles, FormatIsChosenByNameAndResultsFollowIt) {
         {"missing.png", nullptr, kiv::video::ImageCannotOpen},
         {"missing.jpg", nullptr, kiv::video::ImageCannotOpen},
         {"text.png", &textBytes, kiv::video::ImageNotPng},
+        {"text.jpg", &textBytes, kiv::video::ImageJpegError},  // refused, the program goes on
         {"cut.png", &cut, kiv::video::ImagePngDataError},
     };
     for (const Case& c : cases) {
