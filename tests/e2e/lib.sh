@@ -5,6 +5,7 @@
 # Every step waits with a deadline (E2E_TIMEOUT seconds, 10 by default) and fails the test when it
 # passes; e2e_begin installs a trap that stops the game and the X server on every way out.
 
+# shellcheck shell=bash
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 IMPORT=/usr/bin/import    # Debian's ImageMagick; an earlier `convert` on PATH may be a stand-in
 CONVERT=/usr/bin/convert
@@ -76,16 +77,17 @@ e2e_begin() {
     trap 'exit 130' INT TERM
 }
 
-# Starts a private X server on a free display (key auto-repeat off) and points DISPLAY at it.
+# Starts a private X server on a free display (key auto-repeat off) and points DISPLAY at it;
+# its screen is E2E_SCREEN (width x height x depth), larger than the window by default.
 start_xvfb() {
-    local size=${1:-1600x900x24}
-    Xvfb -displayfd 3 -r -nolisten tcp -screen 0 "$size" \
+    Xvfb -displayfd 3 -r -nolisten tcp -screen 0 "${E2E_SCREEN:-1600x900x24}" \
         3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # The server writes its display number once it takes connections.
     wait_until "$E2E_TIMEOUT" grep -qx '[0-9][0-9]*' "$E2E_DIR/display" ||
         fail "Xvfb did not start: $(tail -n 3 "$E2E_DIR/xvfb.log")"
-    export DISPLAY=":$(cat "$E2E_DIR/display")"
+    DISPLAY=":$(cat "$E2E_DIR/display")"
+    export DISPLAY
 }
 
 # Starts the game with the given arguments, from directory GAME_CWD (the scratch directory by
@@ -123,9 +125,10 @@ wait_for_window() {
         seen=$found
         sleep 0.1
     done
-    set -- $seen
-    [ $# -eq 1 ] || fail "$# windows named [kiv]: $seen"
-    WINDOW=$1
+    local ids
+    read -r -a ids <<<"$seen"
+    [ ${#ids[@]} -eq 1 ] || fail "${#ids[@]} windows named [kiv]: $seen"
+    WINDOW=${ids[0]}
     focus_window
 }
 

@@ -8,6 +8,7 @@
 # "N passed, N failed". A test is a function test_NAME below.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
 window_width=1280
