@@ -185,6 +185,26 @@ TEST_F(Events, PostedCodesArriveInOrderFromAnyThread) {
     EXPECT_FALSE(e.poll());
 }
 
+uint32_t postEleven(uint32_t interval, void*) {
+    kiv::event::post_user_event(11);
+    return interval;
+}
+
+TEST_F(Events, ATimerCallbackHandsItsWorkToTheMainThread) {
+    const int id = kiv::system::add_timer(10, postEleven);
+    ASSERT_NE(id, 0);
+    Event e;
+    int received = 0;
+    const Uint32 deadline = SDL_GetTicks() + 5000;
+    while (received < 3 && !SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) {
+        while (e.poll())
+            if (e.kind == kiv::event::KindUser && e.key == 11) ++received;
+        SDL_Delay(1);
+    }
+    EXPECT_NE(kiv::system::remove_timer(id), 0);
+    EXPECT_EQ(received, 3);
+}
+
 TEST_F(Events, SomebodyElsesUserEventIsOfNoInterest) {
     SDL_Event other{};
     other.type = SDL_RegisterEvents(1);

@@ -160,6 +160,12 @@ TEST_F(Window, TheGenericSurfaceGetsItsOwnPixelsBackAfterEachTransfer) {
     EXPECT_EQ(shown(10, 0).g, 0);
 }
 
+TEST_F(Window, AFrameWithoutPixelsStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Surface empty;
+    EXPECT_DEATH(kiv::system::copy_surface(empty), "surface.buffer != 0");
+}
+
 TEST_F(Window, SplitsColoursAndMakesSurfacesInTheEngineByteOrder) {
     uint8_t r = 0, g = 0, b = 0;
     kiv::video::get_rgb(rgb(1, 2, 3), &r, &g, &b);
