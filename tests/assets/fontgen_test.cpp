@@ -1,6 +1,7 @@
 // tests/assets/fontgen_test.cpp: the font generator accepts a well-formed glyph source and refuses
 // a malformed one, so a slip while editing glyphs.txt fails the build instead of the font.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,10 @@ std::string emptySource(int skipCode = -1) {
 
 // Runs fontgen on the given source; its exit status, and whether it wrote an output.
 int runFontgen(const std::string& source, bool* wroteOutput) {
-    fs::path dir = fs::path(::testing::TempDir()) / "fontgen_test";
+    // Each test process gets its own directory: ctest runs tests side by side.
+    fs::path dir = fs::path(::testing::TempDir()) /
+                   ("fontgen_test-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     fs::path in = dir / "glyphs.txt";
     fs::path out = dir / "font_data.cpp";

@@ -1,6 +1,7 @@
 // tests/assets/pictures_test.cpp: the pictures the build draws into Resources/img load with the
 // engine's reader and have the sizes and looks the game relies on.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -128,7 +129,8 @@ std::string contents(const fs::path& path) {
 }
 
 TEST(Pictures, TheToolDrawsTheSameFilesEveryTime) {
-    fs::path fresh = fs::path(::testing::TempDir()) / "pictures_again";
+    fs::path fresh =
+        fs::path(::testing::TempDir()) / ("pictures_again-" + std::to_string(getpid()));
     fs::remove_all(fresh);
     std::string command = std::string("'") + MAKE_PICTURES_PATH + "' '" + fresh.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
