@@ -43,8 +43,10 @@ wait_until() {
 
 # Whether a process of ours is still running (an ended one stays a zombie until it is waited for).
 running() {
-    local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ "$state" != Z* ]]
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }  # the state letter follows the parenthesised command name
+    [[ "$stat" != Z* ]]
 }
 
 # Ends a process of ours: politely, then for sure; and collects it.
@@ -99,12 +101,7 @@ start_game() {
     GAME_STATUS=""
 }
 
-# Whether the game window is mapped on the screen.
-window_viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-
-# The ids of the visible windows named exactly "[kiv]".
+# The ids of the windows named exactly "[kiv]" that are mapped and viewable.
 kiv_windows() {
     xdotool search --onlyvisible --name '^\[kiv\]$' 2>/dev/null
 }
@@ -117,7 +114,7 @@ wait_for_window() {
         [ "$SECONDS" -ge "$deadline" ] && fail "no stable window named [kiv] (last seen: '$seen')"
         running "$GAME_PID" || fail "the game ended before its window appeared"
         found=$(kiv_windows | tr '\n' ' ')
-        if [ -n "$found" ] && [ "$found" = "$seen" ] && window_viewable "${found%% *}"; then
+        if [ -n "$found" ] && [ "$found" = "$seen" ]; then
             same=$((same + 1))
         else
             same=0
