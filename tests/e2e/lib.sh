@@ -186,6 +186,13 @@ max_channel() {
     "$CONVERT" "$1" -format '%[fx:round(255*maxima)]' info: || fail "could not read $1"
 }
 
+# Prints the brightest channel value within the rectangle (x, y, w, h) of a screenshot.
+region_max() {
+    local file=$1 x=$2 y=$3 w=$4 h=$5
+    "$CONVERT" "$file" -crop "${w}x${h}+${x}+${y}" +repage -format '%[fx:round(255*maxima)]' info: ||
+        fail "could not read $file"
+}
+
 # Waits until the window shows more than black: the game has presented a drawn frame.
 wait_for_frame() {
     local deadline=$((SECONDS + E2E_TIMEOUT))

@@ -81,6 +81,56 @@ test_other_keys_keep_it_running() {
     expect_no_errors
 }
 
+# Where the cells of fields 0 (top) to 3 (right) are drawn, "x y w h". Rows 0 and 1 of the side
+# fields lie over the outer two columns of the top and bottom fields; those columns count for the
+# side fields here, as new pieces enter the top and bottom fields in their middle.
+field_rect=("352 0 576 360" "352 360 576 360" "0 180 352 320" "928 180 352 320")
+
+# Checks which fields show anything: "1 0 0 0" means only the top field has lit pixels.
+expect_lit_fields() {
+    local want=$1 got="" i
+    for i in 0 1 2 3; do
+        # shellcheck disable=SC2086
+        if [ "$(region_max "$SHOT" ${field_rect[$i]})" -gt 0 ]; then got+="1 "; else got+="0 "; fi
+    done
+    [ "${got% }" = "$want" ] || fail "lit fields '${got% }', expected '$want' ($SHOT)"
+}
+
+# A game: the pictures load, Return starts play with the status line and the bottom field's
+# piece, the bottom field's step key (Down) lands that piece, play passes to the right field,
+# and Escape ends the program with status 0.
+test_play() {
+    e2e_begin
+    start_xvfb
+    start_game
+    wait_for_window
+    wait_for_frame
+    expect_output_line "Background loaded successfully"
+    expect_output_line "Start screen background loaded successfully"
+    local n
+    for n in 1 2 3 4 5 6 7 8; do expect_output_line "img/block$n.jpg successfully loaded."; done
+
+    send_key Return
+    screenshot playing.png
+    # The status line: white text on the black status rectangle.
+    [ "$(pixel_at "$SHOT" 17 37)" = "0,0,0" ] || fail "status background $(pixel_at "$SHOT" 17 37)"
+    [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ] || fail "no status text"
+    # Only the active field, the bottom one, shows its piece.
+    expect_lit_fields "0 1 0 0"
+
+    # A piece needs at most 21 steps to land in a field of 22 rows; gravity may add some.
+    send_key Down Down Down Down Down Down Down Down Down Down Down \
+        Down Down Down Down Down Down Down Down Down Down Down
+    screenshot landed.png
+    # The landed blocks lie at the bottom field's far edge; the right field's piece has come.
+    [ "$(region_max "$SHOT" 320 696 640 16)" -gt 0 ] || fail "nothing landed at the bottom"
+    expect_lit_fields "0 1 0 1"
+    running "$GAME_PID" || fail "the game ended during play"
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+}
+
 main() {
     local tests=()
     while [ $# -gt 0 ]; do
