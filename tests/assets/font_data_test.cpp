@@ -2,14 +2,17 @@
 // screen texts fit their boxes when drawn with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "assets/font_data.h"
+#include "kiv/font.h"
 #include "kiv/video.h"
+#include "render/text.h"
 
 namespace {
 
@@ -85,34 +88,13 @@ TEST(FontData, PrintableGlyphsAreAllDifferent) {
     }
 }
 
-// Draws text the way the game's text routine does: each glyph sampled into a cell x cell square
-// at column (20 * cx) / cell and row (25 * cy) / cell, the pen moving by the right-most painted
-// cell column plus 2. Returns the pen's final x.
-int drawSample(kiv::video::Surface* surface, const std::string& text, int x, int y, int size,
-               int* deepestRow = nullptr) {
-    int pen = x;
-    int lastCol = 0;
-    int maxRow = 0;
-    for (unsigned char c : text) {
-        for (int cx = 0; cx < size; ++cx)
-            for (int cy = 0; cy < size; ++cy) {
-                if (cell(c, kWidth * cx / size, kHeight * cy / size) == 0) continue;
-                lastCol = cx;
-                maxRow = std::max(maxRow, cy);
-                if (surface && pen + cx < surface->width && y + cy < surface->height)
-                    surface->buffer[(y + cy) * surface->width + pen + cx] =
-                        kiv::video::rgb(255, 255, 255).value();
-            }
-        pen += lastCol + 2;
-    }
-    if (deepestRow) *deepestRow = maxRow;
-    return pen;
-}
-
-// The texts of the status line and the two screens must stay inside the black areas drawn
-// behind them: the status rectangle (x 15 to 339), the start box (x 100 to 449, y 100 to 249)
-// and the game-over box (x 100 to 749, y 100 to 149).
+// The texts of the status line and the two screens, drawn by the game's own text routine with the
+// game's font, must stay inside the black areas drawn behind them: the status rectangle (x 15 to
+// 339, y 35 to 79), the start box (x 100 to 449, y 100 to 249) and the game-over box (x 100 to
+// 749, y 100 to 149).
 TEST(FontData, ScreenTextsFitTheirBoxes) {
+    kiv::font::Font font;
+    ASSERT_TRUE(font.loadFont(fontData, fontDataSize));
     struct Case {
         const char* text;
         int x, y, cell, right, bottom;
@@ -125,34 +107,25 @@ TEST(FontData, ScreenTextsFitTheirBoxes) {
         {"Game Over Press Escape to Quit.", 115, 115, 35, 750, 150},
     };
     for (const Case& c : cases) {
-        int deepest = 0;
-        int end = drawSample(nullptr, c.text, c.x, c.y, c.cell, &deepest);
-        EXPECT_LE(end, c.right) << c.text;
-        EXPECT_LE(c.y + deepest, c.bottom - 1) << c.text;
+        std::unique_ptr<kiv::video::Surface> screen(kiv::video::newSurface(1280, 720));
+        fourfall::printText(*screen, font, c.text, c.x, c.y, c.cell,
+                            kiv::video::rgb(255, 255, 255));
+        int left = 1280, top = 720, right = -1, bottom = -1;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (screen->buffer[y * 1280 + x] != 0) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(left, c.x) << c.text;
+        EXPECT_GE(top, c.y) << c.text;
+        EXPECT_LT(right, c.right) << c.text;
+        EXPECT_LT(bottom, c.bottom) << c.text;
         // Legible text is not squeezed: at least 7 pixels a character on average.
-        EXPECT_GE(end - c.x, 7 * static_cast<int>(std::string(c.text).size())) << c.text;
+        EXPECT_GE(right - c.x, 7 * static_cast<int>(std::string(c.text).size())) << c.text;
     }
-}
-
-// Set FOURFALL_FONT_PREVIEW to a PNG path to look at the sample lines at both cell sizes.
-TEST(FontData, WritesAPreviewWhenAsked) {
-    const char* path = std::getenv("FOURFALL_FONT_PREVIEW");
-    if (path == nullptr) GTEST_SKIP() << "FOURFALL_FONT_PREVIEW not set";
-    kiv::video::Surface preview;
-    preview.createSurface(800, 260, 4);
-    for (int i = 0; i < preview.width * preview.height; ++i)
-        preview.buffer[i] = kiv::video::rgb(0, 0, 0).value();
-    const char* lines[] = {"Level: 1 Score: 0 Cleared: 0", "Press Enter to Start",
-                           "Game Over Press Escape to Quit."};
-    int y = 5;
-    for (int size : {25, 35})
-        for (const char* line : lines) {
-            drawSample(&preview, line, 10, y, size);
-            y += size + 5;
-        }
-    preview.saveImage(path);
-    kiv::video::Surface back;
-    EXPECT_EQ(kiv::video::loadImage(back, path), 1);
 }
 
 }  // namespace
