@@ -21,12 +21,4 @@ class zorn {
     float blendStep = 0.1f;
     // The weight with which the effect pictures are mixed in.
     float blendFactor = 1.0f;
-
-    // Destroys the pictures from the last to the first, as they were given.
-    ~zorn() {
-        for (int k = 3; k >= 0; --k) {
-            delete images[k].surface;
-            images[k].surface = nullptr;
-        }
-    }
 };
