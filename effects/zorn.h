@@ -16,6 +16,7 @@ struct zornImage {
 // The pictures and parameters the pixel effects work with; one object serves the program.
 class zorn {
   public:
+    // The effect pictures; like any array they are destroyed from the last to the first.
     zornImage images[4];
     // Added to blendFactor after every pass that mixes in the effect pictures.
     float blendStep = 0.1f;
