@@ -30,8 +30,6 @@ constexpr KeyMapping kKeyTable[] = {
 constexpr int kMaxJoysticks = 4;
 std::array<SDL_Joystick*, kMaxJoysticks> joysticks{};
 int32_t slotCount = 0;
-// Set by close_joysticks: the slots are empty although the count still tells how many were open.
-bool slotsClosed = false;
 
 // Engine codes 1 to 12: codes 1 to 4 are hat directions (left, right, up, down), the others
 // buttons.
@@ -86,11 +84,9 @@ bool post_user_event(int32_t code) {
 }
 
 void open_joysticks() {
-    // Opened again after a close (a new start of the engine), the slots fill from the first one.
-    if (slotsClosed) {
-        slotCount = 0;
-        slotsClosed = false;
-    }
+    // Opened again after a close (a new start of the engine), the slots fill from the first one:
+    // the count survives a close, but the first slot is empty then.
+    if (slotCount > 0 && joysticks[0] == nullptr) slotCount = 0;
     for (int i = 0; i < SDL_NumJoysticks() && slotCount < kMaxJoysticks; ++i) {
         SDL_Joystick* joystick = SDL_JoystickOpen(i);
         if (joystick == nullptr) continue;
@@ -109,7 +105,6 @@ void close_joysticks() {
         if (joysticks[i] != nullptr) SDL_JoystickClose(joysticks[i]);
         joysticks[i] = nullptr;
     }
-    slotsClosed = true;
 }
 
 int joystick_count() {

@@ -6,13 +6,11 @@
 namespace fourfall {
 namespace {
 
-// Whether the glyph for code has ink at its (column, row). Codes the font has no glyph for, and a
-// font that never loaded, have no ink.
-bool inked(const kiv::font::Font& font, unsigned code, int column, int row) {
-    if (code >= 128 || font.table_width == 0 || column >= font.table_width ||
-        row >= font.table_height)
-        return false;
-    return font.glyphs[code][column][row] != font.transparent;
+// The glyph table for code, or null when there is none to draw: codes the font has no glyph for,
+// and every code of a font that never loaded.
+int32_t* const* glyphFor(const kiv::font::Font& font, unsigned code) {
+    if (code >= 128 || font.table_width == 0 || font.table_height == 0) return nullptr;
+    return font.glyphs[code];
 }
 
 }  // namespace
@@ -33,9 +31,12 @@ void printText(kiv::video::Surface& surface, const kiv::font::Font& font, const 
             penY += maxRow;
             continue;
         }
-        for (int cx = 0; cx < cell; ++cx) {
+        // A character without a glyph paints nothing, and the pen moves on all the same.
+        int32_t* const* glyph = glyphFor(font, code);
+        for (int cx = 0; glyph != nullptr && cx < cell; ++cx) {
+            const int32_t* column = glyph[(A * cx) / cell];
             for (int cy = 0; cy < cell; ++cy) {
-                if (!inked(font, code, (A * cx) / cell, (B * cy) / cell)) continue;
+                if (column[(B * cy) / cell] == font.transparent) continue;
                 const int px = penX + cx;
                 const int py = penY + cy;
                 if (px >= 0 && py >= 0 && px < surface.width && py < surface.height)

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/window.h"
 #include "kiv/video.h"
 #include "tools/pictures/backdrops.h"
 #include "tools/pictures/blocks.h"
@@ -21,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
+constexpr int kWindowWidth = fourfall::windowWidth;
+constexpr int kWindowHeight = fourfall::windowHeight;
 // The effects scale their pictures to the window; half size keeps the files and the build small
 // and costs nothing visible in patterns this soft.
 constexpr int kEffectWidth = kWindowWidth / 2;
