@@ -1,5 +1,8 @@
-// effects/zorn.h: the effects object: four window-sized effect pictures and the mixing weight.
+// effects/zorn.h: the effects object: four window-sized effect pictures, the mixing weight, and
+// the pixel effects that rewrite a picture in place once per frame.
 #pragma once
+
+#include <string>
 
 #include "kiv/video.h"
 
@@ -22,4 +25,21 @@ class zorn {
     float blendStep = 0.1f;
     // The weight with which the effect pictures are mixed in.
     float blendFactor = 1.0f;
+
+    // Loads the first four pictures named, one per line, in the list file at listPath and scales
+    // each to width x height into images 0 to 3. On failure it writes its message to the error
+    // stream and returns false; the program cannot run its screens without the pictures.
+    bool buildImages(std::string listPath, int width, int height);
+
+    // Smears the picture toward its lower right neighbours, darkens it, and lets dark areas
+    // flicker; three random draws per pixel.
+    void Morph(kiv::video::Surface* s);
+
+    // Moves the picture one pixel up and to the left while adding the first effect picture,
+    // weighted by blendFactor; then blendFactor grows by blendStep.
+    void ShiftPixels(kiv::video::Surface* s);
+
+    // Replaces the picture's colours with a mix of the effect pictures, one random picture per
+    // pixel; then blendFactor grows by blendStep.
+    void ColorBlend(kiv::video::Surface* s);
 };

@@ -1,0 +1,67 @@
+// effects/build_images.cpp: reading the list of effect pictures and scaling each to the window.
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "effects/zorn.h"
+
+namespace {
+
+using kiv::video::Surface;
+
+constexpr int kPictureCount = 4;
+
+// Reads the list file's entries, as many as the pictures need. Every read line is an entry, even
+// the empty one that follows a final line feed; a carriage return stays part of its name.
+std::vector<std::string> readEntries(std::istream& in) {
+    std::vector<std::string> entries;
+    do {
+        std::string line;
+        std::getline(in, line);
+        entries.push_back(std::move(line));
+    } while (in.good() && entries.size() < kPictureCount);
+    return entries;
+}
+
+// Nearest-neighbour scaling: every destination pixel takes the source pixel its position falls
+// on, all four bytes, with no filtering. The products are taken in 64 bits so that no picture
+// size can make them overflow.
+void scaleInto(const Surface& from, Surface& to) {
+    if (from.buffer == nullptr || from.width < 1 || from.height < 1) return;
+    const int64_t sw = from.width, sh = from.height;
+    const int64_t dw = to.width, dh = to.height;
+    for (int64_t y = 0; y < dh; ++y) {
+        const uint32_t* sourceRow = from.buffer + (y * sh / dh) * sw;
+        uint32_t* row = to.buffer + y * dw;
+        for (int64_t x = 0; x < dw; ++x) row[x] = sourceRow[x * sw / dw];
+    }
+}
+
+}  // namespace
+
+bool zorn::buildImages(std::string listPath, int width, int height) {
+    std::ifstream list(listPath);
+    if (!list.is_open()) {
+        std::cerr << "Error opening list file: " << listPath << "\n";
+        return false;
+    }
+    const std::vector<std::string> entries = readEntries(list);
+    list.close();
+    if (entries.size() < kPictureCount) {
+        std::cerr << "Error four images are required\n";
+        return false;
+    }
+    for (int k = 0; k < kPictureCount; ++k) {
+        Surface picture;
+        if (kiv::video::loadImage(picture, entries[k]) != kiv::video::ImageLoaded) {
+            std::cerr << "Error could not load image: " << entries[k] << "\n";
+            return false;
+        }
+        delete images[k].surface;
+        images[k].surface = kiv::video::newSurface(width, height);
+        scaleInto(picture, *images[k].surface);
+    }
+    return true;
+}
