@@ -5,13 +5,14 @@
 #include <iostream>
 #include <string>
 
+#include "app/window.h"
 #include "assets/font_data.h"
 
 namespace fourfall {
 
 Assets assets;
 
-void loadAssets(Assets& into) {
+bool loadAssets(Assets& into) {
     into.font.loadFont(fontData, fontDataSize);
     if (kiv::video::loadImage(into.gameBackground, "img/background.jpg") == 1)
         std::cout << "Background loaded successfully\n" << std::flush;
@@ -22,8 +23,10 @@ void loadAssets(Assets& into) {
         if (kiv::video::loadImage(into.blockImages[n - 1], name) == 1)
             std::cout << name << " successfully loaded.\n" << std::flush;
     }
+    if (!into.effects.buildImages("img/list.txt", windowWidth, windowHeight)) return false;
     // The effects run slowly until the first key release speeds them up.
     into.effects.blendStep = 0.001f;
+    return true;
 }
 
 }  // namespace fourfall

@@ -20,12 +20,14 @@ struct Assets {
 extern Assets assets;
 
 // Loads the built-in font and the pictures of img/ (relative to the working directory) into
-// empty assets, reporting each picture that loaded on the standard output.
-void loadAssets(Assets& into);
+// empty assets, reporting each picture that loaded on the standard output, and builds the effect
+// pictures named in img/list.txt. A missing picture leaves its surface empty and the game runs on
+// without it; false when the effect pictures cannot be built, after their message.
+bool loadAssets(Assets& into);
 
 // Loads the program's assets.
-inline void loadAssets() {
-    loadAssets(assets);
+inline bool loadAssets() {
+    return loadAssets(assets);
 }
 
 }  // namespace fourfall

@@ -35,16 +35,18 @@ int run(int argc, char** argv) {
     }
     screen = kiv::system::create_window(fourfall::windowWidth, fourfall::windowHeight);
     kiv::event::open_joysticks();
-    fourfall::loadAssets();
+    // Without its effect pictures the program cannot draw its screens: it ends, as a failure.
+    const bool loaded = fourfall::loadAssets();
 
     // Loop
-    fourfall::mainLoop(*screen);
+    if (loaded) fourfall::mainLoop(*screen);
 
     // Shutdown: both timers go, also when no game ran or the game's end removed them already.
     kiv::system::remove_timer(fourfall::gravityTimer);
     kiv::system::remove_timer(fourfall::tickTimer);
     kiv::event::close_joysticks();
-    return kiv::system::quit_system();
+    const int status = kiv::system::quit_system();
+    return loaded ? status : 1;
 }
 
 }  // namespace

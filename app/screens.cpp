@@ -43,16 +43,22 @@ void drawStartScreen(Surface& screen) {
     static const kiv::video::Color white = rgb(255, 255, 255);
     static const kiv::video::Color red = rgb(255, 0, 0);
     static const kiv::video::Color blue = rgb(0, 0, 255);
+    // The picture is never restored: each frame goes on from what the last one left.
+    assets.effects.Morph(&assets.startBackground);
+    assets.effects.ShiftPixels(&assets.startBackground);
     copyPicture(assets.startBackground, screen);
     clearBox(screen, box);
     printText(screen, assets.font, "Press Enter to Start", 115, 115, 35, white);
     printText(screen, assets.font, "New Single Player Game", 115, 140, 25, red);
     printText(screen, assets.font, "Press Escape to Exit", 115, 170, 25, blue);
-    printText(screen, assets.font, "fourfall.example.org", 115, 200, 25, white);
+    printText(screen, assets.font, "fourfall " FOURFALL_VERSION, 115, 200, 25, white);
 }
 
 void drawPlayingFrame(Surface& screen) {
     const kiv::video::Color black = rgb(0, 0, 0);
+    // The screen is not cleared: the corners that the fields leave free keep morphing what
+    // earlier frames left there, the last start-screen frame at first.
+    assets.effects.Morph(&screen);
     fillRect(screen, layout.statusRect, black);
     drawStatusLine(screen, assets.font, brel::score.level, brel::score.score, brel::score.cleared);
     const Rect* rects[4] = {&layout.topRect, &layout.bottomRect, &layout.leftRect,
@@ -61,11 +67,15 @@ void drawPlayingFrame(Surface& screen) {
     for (int index = 0; index < 4; ++index)
         drawGrid(game.grids[index], screen, *rects[index], index, game.activeIndex(),
                  assets.blockImages);
+    if (shiftOverlay) assets.effects.ShiftPixels(&screen);
 }
 
 void drawGameOverScreen(Surface& screen) {
     static const Rect box{100, 100, 650, 50};
     static const kiv::video::Color white = rgb(255, 255, 255);
+    // The game-over screen goes on from the picture the start screen left.
+    assets.effects.Morph(&assets.startBackground);
+    assets.effects.ColorBlend(&assets.startBackground);
     copyPicture(assets.startBackground, screen);
     clearBox(screen, box);
     printText(screen, assets.font, "Game Over Press Escape to Quit.", 115, 115, 35, white);

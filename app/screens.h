@@ -8,13 +8,16 @@ namespace fourfall {
 // Whether the l key has turned the shifting overlay on.
 extern bool shiftOverlay;
 
-// The start screen: the start picture with the title texts in a black box.
+// The start screen: the start picture, moving and drifting in colour, with the title texts in a
+// black box.
 void drawStartScreen(kiv::video::Surface& screen);
 
-// A frame of play: the status line and the four fields.
+// A frame of play: the previous frame morphed, the status line and the four fields, and the
+// shifting overlay when it is on.
 void drawPlayingFrame(kiv::video::Surface& screen);
 
-// The game-over screen, drawn over a black window.
+// The game-over screen, drawn over a black window: the start picture, its colours mixed from the
+// effect pictures.
 void drawGameOverScreen(kiv::video::Surface& screen);
 
 }  // namespace fourfall

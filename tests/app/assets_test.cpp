@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -41,15 +42,17 @@ class Loading : public ::testing::Test {
         picture->saveImage((root / "img/start.jpg").string());
         for (int n = 1; n <= 8; ++n)
             picture->saveImage((root / ("img/block" + std::to_string(n) + ".jpg")).string());
+        picture->saveImage((root / "img/fx.png").string());
+        std::ofstream(root / "img/list.txt") << "img/fx.png\nimg/fx.png\nimg/fx.png\nimg/fx.png\n";
         fs::current_path(root);
     }
     void TearDown() override {
         fs::current_path(previous);
         fs::remove_all(root);
     }
-    static std::string load(fourfall::Assets& into) {
+    static std::string load(fourfall::Assets& into, bool expectLoaded = true) {
         testing::internal::CaptureStdout();
-        fourfall::loadAssets(into);
+        EXPECT_EQ(fourfall::loadAssets(into), expectLoaded);
         return testing::internal::GetCapturedStdout();
     }
     fs::path previous, root;
@@ -63,6 +66,22 @@ TEST_F(Loading, EveryPictureReportsItsLine) {
     EXPECT_EQ(assets.font.width, 20);
     EXPECT_EQ(assets.font.height, 25);
     EXPECT_FLOAT_EQ(assets.effects.blendStep, 0.001f);
+    for (const zornImage& image : assets.effects.images) {
+        ASSERT_NE(image.surface, nullptr);
+        EXPECT_EQ(image.surface->width, 1280);
+        EXPECT_EQ(image.surface->height, 720);
+    }
+}
+
+// The effect pictures come last: without the list file every picture line is written, then
+// loading fails with the list file's message and the effects keep their first speed.
+TEST_F(Loading, AMissingListFileFailsAfterThePictureLines) {
+    fs::remove("img/list.txt");
+    fourfall::Assets assets;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load(assets, false), kAll);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening list file: img/list.txt\n");
+    EXPECT_FLOAT_EQ(assets.effects.blendStep, 0.1f);
 }
 
 TEST_F(Loading, AMissingBlockPictureOnlyLosesItsLine) {
