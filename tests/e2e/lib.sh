@@ -241,3 +241,40 @@ expect_no_errors() {
 expect_error_containing() {
     grep -qF -- "$1" "$E2E_DIR/game.err" || fail "no error line containing '$1'"
 }
+
+# Prints a digest of the rectangle (x, y, w, h) of a screenshot: equal pixels give equal digests.
+region_digest() {
+    local file=$1 x=$2 y=$3 w=$4 h=$5
+    "$CONVERT" "$file" -crop "${w}x${h}+${x}+${y}" +repage -format '%#' info: ||
+        fail "could not read $file"
+}
+
+# Prints the number of distinct colours within the rectangle (x, y, w, h) of a screenshot.
+region_colours() {
+    local file=$1 x=$2 y=$3 w=$4 h=$5
+    "$CONVERT" "$file" -crop "${w}x${h}+${x}+${y}" +repage -format '%k' info: ||
+        fail "could not read $file"
+}
+
+# Takes screenshots (NAME.ppm) until the command given after the name and the number of seconds
+# succeeds for the latest one (it finds the file in SHOT); fails with the description when the time
+# runs out. Frames take a while with the effects running, so checks wait for what they expect.
+wait_for_screen() {
+    local name=$1 seconds=$2 what=$3
+    shift 3
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        screenshot "$name.ppm"
+        "$@" && return 0
+        [ "$SECONDS" -ge "$deadline" ] && fail "$what did not show within $seconds s ($SHOT)"
+        sleep 0.1
+    done
+}
+
+# Waits until the rectangle (x, y, w, h) of the window differs from what the given digest says:
+# the picture there is moving.
+expect_region_changes() {
+    local digest=$1 x=$2 y=$3 w=$4 h=$5 what=$6
+    changed() { [ "$(region_digest "$SHOT" "$x" "$y" "$w" "$h")" != "$digest" ]; }
+    wait_for_screen changed "$E2E_TIMEOUT" "a change of $what" changed
+}

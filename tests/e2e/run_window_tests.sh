@@ -86,14 +86,152 @@ test_other_keys_keep_it_running() {
 # side fields here, as new pieces enter the top and bottom fields in their middle.
 field_rect=("352 0 576 360" "352 360 576 360" "0 180 352 320" "928 180 352 320")
 
-# Checks which fields show anything: "1 0 0 0" means only the top field has lit pixels.
-expect_lit_fields() {
-    local want=$1 got="" i
+# Which fields show anything: "1 0 0 0" means only the top field has lit pixels.
+lit_fields() {
+    local got="" i
     for i in 0 1 2 3; do
         # shellcheck disable=SC2086
         if [ "$(region_max "$SHOT" ${field_rect[$i]})" -gt 0 ]; then got+="1 "; else got+="0 "; fi
     done
-    [ "${got% }" = "$want" ] || fail "lit fields '${got% }', expected '$want' ($SHOT)"
+    echo "${got% }"
+}
+
+# Checks which fields show anything in the latest screenshot.
+expect_lit_fields() {
+    local got
+    got=$(lit_fields)
+    [ "$got" = "$1" ] || fail "lit fields '$got', expected '$1' ($SHOT)"
+}
+
+# Whether the latest screenshot's lit fields are the given ones.
+lit_fields_are() {
+    [ "$(lit_fields)" = "$1" ]
+}
+
+# Whether the latest screenshot shows the status line: white text on its black rectangle.
+status_line_shown() {
+    [ "$(pixel_at "$SHOT" 17 37)" = "0,0,0" ] && [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ]
+}
+
+# The four corners that the fields leave free, "x y w h".
+corner_rect=("0 0 352 180" "928 0 352 180" "0 500 352 220" "928 500 352 220")
+
+# The text box of the start screen and of the game-over screen, "x y w h".
+start_box="100 100 350 150"
+game_over_box="100 100 650 50"
+
+# Whether the latest screenshot shows the game-over box: black with white text only.
+game_over_shown() {
+    # shellcheck disable=SC2086
+    [ "$(region_colours "$SHOT" $game_over_box)" -eq 2 ] &&
+        [ "$(region_max "$SHOT" $game_over_box)" -eq 255 ]
+}
+
+# A strip of the window below the text boxes, where only the pictures show.
+picture_strip="0 300 1280 200"
+
+# The start picture moves every frame while the box and its texts stay.
+test_start_screen_animates() {
+    e2e_begin
+    start_xvfb
+    start_game
+    wait_for_window
+    wait_for_frame
+    screenshot start.ppm
+    local box strip
+    # shellcheck disable=SC2086
+    box=$(region_digest "$SHOT" $start_box)
+    # shellcheck disable=SC2086
+    strip=$(region_digest "$SHOT" $picture_strip)
+    # shellcheck disable=SC2086
+    expect_region_changes "$strip" $picture_strip "the start picture"
+    # shellcheck disable=SC2086
+    [ "$(region_digest "$SHOT" $start_box)" = "$box" ] || fail "the text box changed ($SHOT)"
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+}
+
+# During play the four corners keep morphing; the l key's overlay shifts the whole frame, the
+# black between the fields too, and a second l turns it off.
+test_play_effects() {
+    e2e_begin
+    start_xvfb
+    start_game
+    wait_for_window
+    wait_for_frame
+    send_key Return
+    wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_shown
+    local i digest
+    for i in 0 1 2 3; do
+        # shellcheck disable=SC2086
+        digest=$(region_digest "$SHOT" ${corner_rect[$i]})
+        # shellcheck disable=SC2086
+        expect_region_changes "$digest" ${corner_rect[$i]} "corner $i"
+    done
+    # A part of the top field away from its piece: black without the overlay.
+    [ "$(region_max "$SHOT" 400 200 150 60)" -eq 0 ] || fail "the top field is not black ($SHOT)"
+    send_key l
+    field_lit() { [ "$(region_max "$SHOT" 400 200 150 60)" -gt 0 ]; }
+    wait_for_screen overlay "$E2E_TIMEOUT" "the overlay" field_lit
+    send_key l
+    field_black() { [ "$(region_max "$SHOT" 400 200 150 60)" -eq 0 ]; }
+    wait_for_screen overlay-off "$E2E_TIMEOUT" "the frame without overlay" field_black
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+}
+
+# A whole game: every round of the four arrows steps the active field's piece once, whichever
+# field it is, so the fields fill up; then the game-over screen shows and keeps animating, Return
+# changes nothing there, and Escape ends the program with status 0.
+test_game_over() {
+    e2e_begin
+    start_xvfb
+    start_game
+    wait_for_window
+    wait_for_frame
+    send_key Return
+    local rounds keys=() deadline=$((SECONDS + 90))
+    for rounds in $(seq 50); do keys+=(Down Right Up Left); done
+    while :; do
+        focus_window
+        timeout 30 xdotool key --delay 2 "${keys[@]}" || fail "could not type"
+        screenshot over.ppm
+        game_over_shown && break
+        running "$GAME_PID" || fail "the game ended during play"
+        [ "$SECONDS" -ge "$deadline" ] && fail "no game over within 90 s ($SHOT)"
+    done
+    screenshot game-over.ppm
+    local strip
+    # shellcheck disable=SC2086
+    strip=$(region_digest "$SHOT" $picture_strip)
+    # shellcheck disable=SC2086
+    expect_region_changes "$strip" $picture_strip "the game-over picture"
+    send_key Return
+    wait_for_screen still-over "$E2E_TIMEOUT" "the game-over screen after Return" game_over_shown
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+}
+
+# Without the list of effect pictures the program loads the other pictures, says which file it
+# could not open, and ends as a failure.
+test_missing_list_file() {
+    e2e_begin
+    local copy=$E2E_DIR/copy
+    mkdir -p "$copy/bin" || fail "no copy directory"
+    cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources" || fail "could not copy pictures"
+    cp "$FOURFALL" "$copy/bin/fourfall" || fail "could not copy the program"
+    rm "$copy/Resources/img/list.txt"
+    FOURFALL=$copy/bin/fourfall
+    start_xvfb
+    start_game
+    stop_game_expect_status 1
+    local n
+    for n in 1 2 3 4 5 6 7 8; do expect_output_line "img/block$n.jpg successfully loaded."; done
+    [ "$(cat "$E2E_DIR/game.err")" = "Error opening list file: img/list.txt" ] ||
+        fail "error output: $(head -n 3 "$E2E_DIR/game.err")"
 }
 
 # A game: the pictures load, Return starts play with the status line and the bottom field's
@@ -111,20 +249,17 @@ test_play() {
     for n in 1 2 3 4 5 6 7 8; do expect_output_line "img/block$n.jpg successfully loaded."; done
 
     send_key Return
-    screenshot playing.png
     # The status line: white text on the black status rectangle.
-    [ "$(pixel_at "$SHOT" 17 37)" = "0,0,0" ] || fail "status background $(pixel_at "$SHOT" 17 37)"
-    [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ] || fail "no status text"
+    wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_shown
     # Only the active field, the bottom one, shows its piece.
     expect_lit_fields "0 1 0 0"
 
     # A piece needs at most 21 steps to land in a field of 22 rows; gravity may add some.
     send_key Down Down Down Down Down Down Down Down Down Down Down \
         Down Down Down Down Down Down Down Down Down Down Down
-    screenshot landed.png
     # The landed blocks lie at the bottom field's far edge; the right field's piece has come.
-    [ "$(region_max "$SHOT" 320 696 640 16)" -gt 0 ] || fail "nothing landed at the bottom"
-    expect_lit_fields "0 1 0 1"
+    wait_for_screen landed "$E2E_TIMEOUT" "the right field's piece" lit_fields_are "0 1 0 1"
+    [ "$(region_max "$SHOT" 352 696 576 16)" -gt 0 ] || fail "nothing landed at the bottom"
     running "$GAME_PID" || fail "the game ended during play"
     send_key Escape
     stop_game_expect_status 0
