@@ -278,3 +278,9 @@ expect_region_changes() {
     changed() { [ "$(region_digest "$SHOT" "$x" "$y" "$w" "$h")" != "$digest" ]; }
     wait_for_screen changed "$E2E_TIMEOUT" "a change of $what" changed
 }
+
+# Whether the latest screenshot shows the game-over screen's text box: black with white text only.
+game_over_shown() {
+    [ "$(region_colours "$SHOT" 100 100 650 50)" -eq 2 ] &&
+        [ "$(region_max "$SHOT" 100 100 650 50)" -eq 255 ]
+}

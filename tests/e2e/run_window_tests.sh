@@ -116,16 +116,8 @@ status_line_shown() {
 # The four corners that the fields leave free, "x y w h".
 corner_rect=("0 0 352 180" "928 0 352 180" "0 500 352 220" "928 500 352 220")
 
-# The text box of the start screen and of the game-over screen, "x y w h".
+# The text box of the start screen, "x y w h".
 start_box="100 100 350 150"
-game_over_box="100 100 650 50"
-
-# Whether the latest screenshot shows the game-over box: black with white text only.
-game_over_shown() {
-    # shellcheck disable=SC2086
-    [ "$(region_colours "$SHOT" $game_over_box)" -eq 2 ] &&
-        [ "$(region_max "$SHOT" $game_over_box)" -eq 255 ]
-}
 
 # A strip of the window below the text boxes, where only the pictures show.
 picture_strip="0 300 1280 200"

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# tests/e2e/soak.sh: a long game under random input. It plays a whole game with random key presses
+# (every key the game knows and others), mouse clicks and focus changes until the game is over,
+# then keeps the game-over screen running under the same input; Escape must end it with status 0,
+# the error stream must stay empty (no sanitizer report), and the resident memory must not grow
+# after the first minute.
+#
+#   soak.sh --game PROGRAM [--seconds N]     (N: the whole run, 120 by default)
+#
+# Ends with "N passed, N failed" like the other window tests.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+
+seconds=120
+while [ $# -gt 0 ]; do
+    case $1 in
+        --game) FOURFALL=$(realpath "$2"); shift 2 ;;
+        --seconds) seconds=$2; shift 2 ;;
+        *) echo "unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+export FOURFALL
+
+# What the player does between two looks at the screen: mostly rounds of the four arrows (each
+# steps the active piece once, whatever its field, so games do end), mixed with every other key
+# the game knows, keys it does not, and Return, which starts a game or changes a piece's shape.
+random_keys() {
+    local keys=() n
+    local others=(Return space l a z 1 Tab BackSpace F1 shift ctrl Home KP_Enter)
+    for n in $(seq 40); do
+        if [ $((RANDOM % 10)) -lt 7 ]; then
+            keys+=(Down Right Up Left)
+        else
+            keys+=("${others[RANDOM % ${#others[@]}]}")
+        fi
+    done
+    echo "${keys[@]}"
+}
+
+# Clicks with a random button somewhere in the window.
+random_click() {
+    xdotool mousemove --window "$WINDOW" $((RANDOM % 1280)) $((RANDOM % 720)) \
+        click $((RANDOM % 3 + 1)) 2>/dev/null
+}
+
+# Takes the keyboard focus away to the root window and gives it back.
+focus_away_and_back() {
+    local root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    xdotool windowfocus "$root" 2>/dev/null
+    sleep 0.2
+    focus_window
+}
+
+# The game's resident memory in kB.
+resident_kb() {
+    awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status"
+}
+
+soak() {
+    e2e_begin
+    command -v xwininfo >/dev/null || fail "xwininfo is not installed"
+    start_xvfb
+    start_game
+    wait_for_window
+    wait_for_frame
+    local start=$SECONDS over="" minute_kb="" peak_kb=0 kb keys
+    while [ $((SECONDS - start)) -lt "$seconds" ]; do
+        running "$GAME_PID" || fail "the game ended under random input"
+        read -r -a keys <<<"$(random_keys)"
+        focus_window
+        timeout 30 xdotool key --delay 3 "${keys[@]}" || fail "could not type"
+        [ $((RANDOM % 3)) -eq 0 ] && random_click
+        [ $((RANDOM % 5)) -eq 0 ] && focus_away_and_back
+        if [ -z "$over" ]; then
+            screenshot look.ppm
+            if game_over_shown; then
+                over=$((SECONDS - start))
+                echo "game over after $over s"
+            fi
+        fi
+        kb=$(resident_kb) || fail "no memory figure"
+        if [ $((SECONDS - start)) -ge 60 ]; then
+            [ -n "$minute_kb" ] || minute_kb=$kb
+            [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
+        fi
+    done
+    [ -n "$over" ] || fail "no game over within $seconds s"
+    [ -n "$minute_kb" ] || fail "the run was shorter than a minute"
+    echo "resident memory: ${minute_kb} kB after the first minute, at most ${peak_kb} kB later"
+    # A little allocator and X slack is allowed; a leak per frame or per event would pass it fast.
+    [ "$peak_kb" -le $((minute_kb + 4096)) ] || fail "memory grew from $minute_kb kB to $peak_kb kB"
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+}
+
+if (soak); then
+    echo "PASS: soak"
+    echo "1 passed, 0 failed"
+else
+    echo "FAIL: soak"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
