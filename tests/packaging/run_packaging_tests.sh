@@ -82,7 +82,7 @@ icon_facts() {
 # after it has been moved elsewhere, through a link to its command, from an unrelated directory.
 test_installed_tree() {
     e2e_begin
-    local prefix=$E2E_DIR/prefix
+    local prefix=$E2E_DIR/root/usr
     cmake --install "$BUILD" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 ||
         fail "cmake --install: $(tail -n 5 "$E2E_DIR/install.log")"
 
@@ -102,6 +102,10 @@ test_installed_tree() {
             fail "no ${size}x${size} icon"
         [ "$facts" = "${size}x${size} 0" ] || fail "${size}x${size} icon: size and corner alpha $facts"
     done
+    # The metainfo's launchable menu entry is where it says.
+    local out
+    out=$(appstreamcli validate-tree --no-net --override=cid-desktopapp-is-not-rdns=info \
+        "$E2E_DIR/root" 2>&1) || fail "appstreamcli validate-tree: $out"
 
     # Moved as a whole and started through a link, as a player might put it in ~/bin.
     local moved=$E2E_DIR/moved
