@@ -5,9 +5,6 @@
 
 namespace pictures {
 
-// The sizes, in pixels, of the square icons the desktop's hicolor theme receives.
-inline constexpr int iconSizes[] = {48, 64, 128, 256, 512};
-
 // Makes s a size by size icon: four bars of game blocks in four colours turn around a dark
 // centre, as the four fields surround the middle of the window, on a dark rounded plate; the
 // corners outside the plate stay fully transparent.
