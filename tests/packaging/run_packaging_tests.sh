@@ -5,7 +5,8 @@
 #
 #   run_packaging_tests.sh --source DIR --build DIR [TEST...]
 #
-# Runs the named tests (all of them when none is named) and ends with "N passed, N failed";
+# Runs the named tests (all of them when none is named) and ends with
+# "N passed, N failed, N skipped";
 # a test that does not apply here is skipped (and the whole run exits 77 when all were).
 # The install test changes the system's packages, so it runs only with FOURFALL_INSTALL_TEST=1
 # and then needs root (or sudo); it puts the machine back as it found it, whatever happens.
@@ -22,7 +23,7 @@ window_width=1280
 window_height=720
 # The hicolor sizes the icon comes in.
 icon_sizes=(48 64 128 256 512)
-# Where the .deb puts the program and its pictures.
+# Where the .deb puts the program.
 deb_program=/usr/lib/games/fourfall/bin/fourfall
 
 # Starts the game from a directory of its own through COMMAND (exec'd there, so a plain name is
@@ -41,11 +42,11 @@ run_game_by() {
     [ "$w $h" = "$window_width $window_height" ] || fail "window size ${w}x${h}"
     wait_for_frame
     screenshot start.png
-    # The start screen: its text box shows black, and its background picture was found.
-    [ "$(pixel_at "$SHOT" 105 105)" = "0,0,0" ] || fail "text box pixel $(pixel_at "$SHOT" 105 105)"
+    expect_start_screen
     send_key Escape
     stop_game_expect_status 0
     expect_first_line "$first_line"
+    # The pictures were found through the Resources link.
     expect_output_line "Start screen background loaded successfully"
     expect_no_errors
 }
