@@ -2,7 +2,6 @@
 #include "tools/pictures/icon.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "tools/pictures/blocks.h"
 #include "tools/pictures/paint.h"
@@ -47,12 +46,13 @@ float plateCoverage(int x, int y, int size, float radius) {
 
 // Writes c with opacity alpha (0..1) into a pixel of a picture that starts transparent.
 void putWithAlpha(kiv::video::Surface& s, int x, int y, Rgb c, float alpha) {
+    // put clamps and rounds the channels; read them back and add the opacity.
     put(s, x, y, c);
-    uint32_t& word = s.buffer[y * s.width + x];
-    kiv::video::Color pixel;
-    std::memcpy(&pixel, &word, sizeof pixel);
+    Rgb stored = get(s, x, y);
+    kiv::video::Color pixel(static_cast<uint8_t>(stored.r), static_cast<uint8_t>(stored.g),
+                            static_cast<uint8_t>(stored.b));
     pixel.a = static_cast<uint8_t>(std::lround(alpha * 255.0f));
-    word = pixel.value();
+    s.buffer[y * s.width + x] = pixel.value();
 }
 
 }  // namespace
