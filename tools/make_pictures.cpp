@@ -1,11 +1,16 @@
 // tools/make_pictures.cpp: draws the game's pictures and writes them into RESOURCES/img.
 //
 // Usage: make_pictures RESOURCES_DIR
+//        make_pictures --icons ICON_DIR SIZE...
 //
 // Writes img/background.jpg, img/start.jpg, img/block1.jpg to img/block8.jpg, the four effect
 // pictures img/fx1.png to img/fx4.png and img/list.txt naming them. The names in list.txt are
 // relative to the resource directory, which is the program's working directory. Every picture is
 // drawn from code with a fixed seed, so each build writes the same files.
+//
+// With --icons it writes the desktop icon instead, as ICON_DIR/NxN/apps/fourfall.png for each
+// SIZE N in pixels: the layout of an icon theme, ready to be installed under share/icons/hicolor.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +22,7 @@
 #include "tools/pictures/backdrops.h"
 #include "tools/pictures/blocks.h"
 #include "tools/pictures/effect_pictures.h"
+#include "tools/pictures/icon.h"
 
 namespace {
 
@@ -60,11 +66,33 @@ bool writeList(const fs::path& resources, const std::string (&names)[4]) {
     return true;
 }
 
+// Writes the icon in each of the sizes (decimal pixel counts) under icons/NxN/apps/.
+bool writeIcons(const fs::path& icons, char** sizes, int count) {
+    bool ok = true;
+    for (int k = 0; k < count; ++k) {
+        int size = std::atoi(sizes[k]);
+        if (size < 16 || size > 1024) {
+            std::cerr << "make_pictures: icon size must be 16 to 1024: " << sizes[k] << "\n";
+            return false;
+        }
+        std::string dir = std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::error_code error;
+        fs::create_directories(icons / dir, error);
+        ok = writePicture(icons, dir + "/fourfall.png",
+                          [size](kiv::video::Surface& s) { pictures::drawIcon(s, size); }) &&
+             ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_pictures RESOURCES_DIR\n";
+    if (argc >= 4 && std::string(argv[1]) == "--icons")
+        return writeIcons(argv[2], argv + 3, argc - 3) ? 0 : 1;
+    if (argc != 2 || argv[1][0] == '-') {
+        std::cerr << "usage: make_pictures RESOURCES_DIR\n"
+                     "       make_pictures --icons ICON_DIR SIZE...\n";
         return 2;
     }
     fs::path resources = argv[1];

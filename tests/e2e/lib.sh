@@ -204,6 +204,14 @@ wait_for_frame() {
     done
 }
 
+# Checks that the latest screenshot shows the start screen: its text box is filled with
+# transparent pixels, which show black.
+expect_start_screen() {
+    local pixel
+    pixel=$(pixel_at "$SHOT" 105 105)
+    [ "$pixel" = "0,0,0" ] || fail "start screen text box pixel $pixel ($SHOT)"
+}
+
 # Waits for the game to end and keeps its exit status in GAME_STATUS; fails when it goes on.
 wait_for_exit() {
     if [ -z "$GAME_STATUS" ]; then

@@ -26,8 +26,7 @@ expect_normal_run() {
     [ "$w $h" = "$window_width $window_height" ] || fail "window size ${w}x${h}"
     wait_for_frame
     screenshot start.png
-    # The start screen's text box is filled with transparent pixels, which show black.
-    [ "$(pixel_at "$SHOT" 105 105)" = "0,0,0" ] || fail "text box pixel $(pixel_at "$SHOT" 105 105)"
+    expect_start_screen
     send_key Escape
     stop_game_expect_status 0
     expect_first_line "$(dirname "$FOURFALL")/../Resources"

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# scripts/screenshots.sh: takes the README's pictures of the game: the start screen
+# (docs/screenshot.png) and a game in progress (docs/playing.png).
+#
+#   bash scripts/screenshots.sh [PROGRAM]
+#
+# Starts PROGRAM (build/bin/fourfall by default; build it first) on a private X server, waits
+# for the start screen, starts a game, lands a few pieces in every field, and saves both
+# pictures. Needs Xvfb, xdotool and ImageMagick, which scripts/setup.sh installs.
+# No -e: the window helpers test with commands that fail on purpose, and end the script through
+# fail() when a step really fails.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+
+FOURFALL=$(realpath "${1:-$root/build/bin/fourfall}")
+export FOURFALL
+docs=$root/docs
+
+# A piece needs at most 21 steps to land in a field of 22 rows.
+steps_to_land=22
+
+# Presses KEY as often as a piece needs to land with it.
+land_with() {
+    local keys=() i
+    for ((i = 0; i < steps_to_land; i++)); do keys+=("$1"); done
+    send_key "${keys[@]}"
+}
+
+# Waits until the status line shows its white text: the game has begun.
+wait_for_play() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until screenshot status.ppm && [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ]; do
+        [ "$SECONDS" -ge "$deadline" ] && fail "no status line after Return"
+        sleep 0.1
+    done
+}
+
+# Saves the latest screenshot as docs/NAME, compressed as well as PNG allows.
+keep_as() {
+    mkdir -p "$docs"
+    "$CONVERT" "$SHOT" -strip -define png:compression-level=9 "$docs/$1" ||
+        fail "could not write $docs/$1"
+    echo "wrote docs/$1"
+}
+
+e2e_begin
+start_xvfb
+start_game
+wait_for_window
+wait_for_frame
+# Let the start screen's animation run for a moment, so the picture shows it under way.
+sleep 1
+screenshot start.png
+keep_as screenshot.png
+
+send_key Return
+wait_for_play
+# Each field steps its piece with the arrow that points outward: bottom Down, right Right, top
+# Up, left Left; play passes on in that order. Moving and reshaping the pieces first (the other
+# arrows and Return) spreads their blocks over the fields. Three rounds, one line each.
+moves=(
+    "Left Left" "Return Up" "Right Right Right" "Return Down Down"
+    "Right Right Right" "Down" "Left Left Return" "Up Up"
+    "Return Left Left Left Left" "Up Up Up" "Return Right" "Down"
+)
+step_keys=(Down Right Up Left)
+for i in "${!moves[@]}"; do
+    # shellcheck disable=SC2086
+    send_key ${moves[$i]}
+    land_with "${step_keys[$((i % 4))]}"
+done
+# The next piece has entered the bottom field and is on its way.
+send_key Right Down Down
+sleep 0.5
+screenshot playing.png
+running "$GAME_PID" || fail "the game ended during play"
+keep_as playing.png
+
+send_key Escape
+stop_game_expect_status 0
