@@ -2,7 +2,8 @@
 // the piece, the opposite arrow cycles its colours, the other two move it along the field.
 #include "app/keys.h"
 
-#include "game/grid.h"
+#include "game/direction.h"
+#include "game/side.h"
 #include "kiv/event.h"
 
 namespace fourfall {
@@ -10,22 +11,23 @@ namespace {
 
 using namespace brel;
 
-// Rows: Left, Right, Up, Down, Return; columns: orientation 0 to 3.
-constexpr int32_t kMoves[5][4] = {
+// Rows: the arrows Left, Right, Up, Down; columns: the sides FallsLeft, FallsRight, FallsUp,
+// FallsDown.
+constexpr int32_t kMoves[4][4] = {
     {StepDown, CycleColors, MoveLeft, MoveLeft},
     {CycleColors, StepDown, MoveRight, MoveRight},
     {MoveLeft, MoveLeft, StepDown, CycleColors},
     {MoveRight, MoveRight, CycleColors, StepDown},
-    {ChangeShape, ChangeShape, ChangeShape, ChangeShape},
 };
 
 }  // namespace
 
 int32_t directionForKey(int32_t key, int32_t orientation) {
-    if (key < kiv::event::KeyLeft || key > kiv::event::KeyReturn) return -1;
+    // Return changes the shape in every field, one without a side too.
     if (key == kiv::event::KeyReturn) return ChangeShape;
-    if (orientation < 0 || orientation > 3) return -1;
-    return kMoves[key - 1][orientation];
+    if (key < kiv::event::KeyLeft || key > kiv::event::KeyDown) return -1;
+    if (orientation < FallsLeft || orientation > FallsDown) return -1;
+    return kMoves[key - kiv::event::KeyLeft][orientation];
 }
 
 }  // namespace fourfall

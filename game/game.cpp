@@ -7,13 +7,6 @@
 
 namespace brel {
 
-namespace {
-
-// Each field's side of the window, as the key mapping and the painter read it.
-constexpr int32_t orientations[4] = {2, 3, 0, 1};
-
-}  // namespace
-
 void Game::setActive(uint32_t index) {
     active = index;
 }
@@ -29,7 +22,7 @@ void Game::newGame(uint32_t columns, uint32_t rows, uint32_t sideColumns, uint32
         } else {
             grids[i].create(sideColumns, sideRows);
         }
-        grids[i].orientation = orientations[i];
+        grids[i].orientation = kFieldSides[i];
     }
     active = 0;
     // The pieces are drawn in field order, so a seeded game always deals the same ones.

@@ -24,7 +24,7 @@ void Grid::create(uint32_t newColumns, uint32_t newRows) {
     for (uint32_t i = 0; i < newColumns; ++i) cells[i] = new Cell[newRows]();
     columns = newColumns;
     rows = newRows;
-    orientation = 5;
+    orientation = NoSide;
     full = false;
 }
 

@@ -6,6 +6,7 @@
 #include "game/block.h"
 #include "game/cell.h"
 #include "game/direction.h"
+#include "game/side.h"
 
 namespace brel {
 
@@ -19,7 +20,8 @@ struct Grid {
     Cell** cells = nullptr;
     uint32_t columns = 0;
     uint32_t rows = 0;
-    int32_t orientation = 5;
+    // The way the field's pieces fall on the screen (a Side).
+    int32_t orientation = NoSide;
     bool full = false;
 
     // A field with no matrix, not yet oriented.

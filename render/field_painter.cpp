@@ -56,15 +56,19 @@ void blockSquare(Surface& surface, CellPosition at, uint32_t colour,
 CellPosition cellPosition(int index, const Rect& rect, uint32_t column, uint32_t row) {
     const int c = static_cast<int>(column);
     const int r = static_cast<int>(row);
-    switch (index) {
-        case 0:
+    // Row 0 lies toward the centre; rows grow the way the field's pieces fall.
+    switch (brel::fieldSide(index)) {
+        case brel::FallsUp:
             return {rect.x + kCellSize * c, rect.y + rect.h - kCellSize * r};
-        case 1:
+        case brel::FallsDown:
             return {rect.x + kCellSize * c, rect.y + kCellSize * r};
-        case 2:
+        case brel::FallsLeft:
             return {rect.x + rect.w + kCellSize - kCellSize * r, rect.y + kCellSize * c};
-        default:
+        case brel::FallsRight:
             return {rect.x - 2 * kCellSize + kCellSize * r, rect.y + kCellSize * c};
+        default:
+            // No field: a place off every surface, so nothing is drawn.
+            return {-kCellSize, -kCellSize};
     }
 }
 

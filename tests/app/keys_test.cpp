@@ -9,6 +9,7 @@
 #include "game/grid.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
+#include "render/field_painter.h"
 
 namespace {
 
@@ -20,18 +21,41 @@ using brel::MoveLeft;
 using brel::MoveRight;
 using brel::StepDown;
 
-TEST(KeyTable, EveryKeyInEveryOrientation) {
-    const int32_t keys[4] = {KeyLeft, KeyRight, KeyUp, KeyDown};
-    // Columns: orientation 0 (left field), 1 (right), 2 (top), 3 (bottom).
-    const int32_t want[4][4] = {
-        {StepDown, CycleColors, MoveLeft, MoveLeft},
-        {CycleColors, StepDown, MoveRight, MoveRight},
-        {MoveLeft, MoveLeft, StepDown, CycleColors},
-        {MoveRight, MoveRight, CycleColors, StepDown},
+// The rule the key table encodes, checked against where the painter puts a field's cells: in
+// every field the arrow pointing the way its pieces fall on the screen (from a row to the next)
+// steps the piece, the opposite arrow cycles its colours, and the other two move the piece the
+// arrow's own way on the screen (MoveRight toward the next column).
+TEST(KeyTable, ArrowsFollowTheWayEachFieldIsDrawn) {
+    struct Arrow {
+        int32_t key;
+        int dx, dy;
     };
-    for (int k = 0; k < 4; ++k)
-        for (int o = 0; o < 4; ++o)
-            EXPECT_EQ(directionForKey(keys[k], o), want[k][o]) << "key " << keys[k] << " o " << o;
+    const Arrow arrows[4] = {{KeyLeft, -1, 0}, {KeyRight, 1, 0}, {KeyUp, 0, -1}, {KeyDown, 0, 1}};
+    const Layout standard = makeLayout(1280, 720);
+    const Rect rects[4] = {standard.topRect, standard.bottomRect, standard.leftRect,
+                           standard.rightRect};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int index = 0; index < 4; ++index) {
+        const CellPosition cell = cellPosition(index, rects[index], 3, 3);
+        const CellPosition nextRow = cellPosition(index, rects[index], 3, 4);
+        const CellPosition nextColumn = cellPosition(index, rects[index], 4, 3);
+        const int fallX = sign(nextRow.x - cell.x), fallY = sign(nextRow.y - cell.y);
+        const int alongX = sign(nextColumn.x - cell.x), alongY = sign(nextColumn.y - cell.y);
+        const int32_t orientation = brel::fieldSide(index);
+        for (const Arrow& arrow : arrows) {
+            int32_t want = -1;
+            if (arrow.dx == fallX && arrow.dy == fallY) want = StepDown;
+            if (arrow.dx == -fallX && arrow.dy == -fallY) want = CycleColors;
+            if (arrow.dx == alongX && arrow.dy == alongY) want = MoveRight;
+            if (arrow.dx == -alongX && arrow.dy == -alongY) want = MoveLeft;
+            EXPECT_EQ(directionForKey(arrow.key, orientation), want)
+                << "field " << index << ", key " << arrow.key;
+        }
+    }
+}
+
+TEST(KeyTable, ReturnChangesTheShapeEverywhereAndOtherKeysMoveNothing) {
+    const int32_t keys[4] = {KeyLeft, KeyRight, KeyUp, KeyDown};
     for (int o : {0, 1, 2, 3, 5, -1}) {
         EXPECT_EQ(directionForKey(KeyReturn, o), ChangeShape) << o;
         EXPECT_EQ(directionForKey(KeySpace, o), -1) << o;
