@@ -12,11 +12,13 @@
 namespace fourfall {
 
 brel::Game game;
-int gameState = StartScreen;
-int gravityTimer = 0;
-int tickTimer = 0;
+GameState gameState = StartScreen;
 
 namespace {
+
+// The ids of the gravity and tick timers, 0 while none runs.
+int gravityTimer = 0;
+int tickTimer = 0;
 
 // The gravity period as the timer thread sees it: a copy of the score's interval, refreshed on
 // the main thread after every model change, so a level-up counts from the next period on.
@@ -54,14 +56,21 @@ void gridLanded() {
     for (const brel::Grid& grid : game.grids) allFull = allFull && grid.full;
     if (allFull) {
         gameState = GameOver;
-        kiv::system::remove_timer(gravityTimer);
-        kiv::system::remove_timer(tickTimer);
+        stopTimers();
         return;
     }
     uint32_t next = nextGrid(game.activeIndex());
     // Only one full field is skipped; the one after it is taken even when full.
     if (next < 4 && game.grids[next].full) next = nextGrid(next);
     game.setActive(next);
+}
+
+int stopTimers() {
+    int stopped = kiv::system::remove_timer(gravityTimer) != 0;
+    stopped += kiv::system::remove_timer(tickTimer) != 0;
+    gravityTimer = 0;
+    tickTimer = 0;
+    return stopped;
 }
 
 uint32_t nextGrid(uint32_t index) {

@@ -13,11 +13,11 @@ enum GameState : int { Playing = 0, GameOver = 1, StartScreen = 2 };
 
 // The board of four fields, and the screen state; both belong to the main thread.
 extern brel::Game game;
-extern int gameState;
+extern GameState gameState;
 
-// The ids of the gravity and tick timers, 0 until a game starts.
-extern int gravityTimer;
-extern int tickTimer;
+// Removes the gravity timer, then the tick timer: also when no game ran or the game's end removed
+// them already. Returns how many of the two were still running.
+int stopTimers();
 
 // The codes with which the timers hand their work to the main thread.
 enum TimerEvent : int32_t { GravityEvent = 1, TickEvent = 2 };

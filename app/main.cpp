@@ -42,8 +42,7 @@ int run(int argc, char** argv) {
     if (loaded) fourfall::mainLoop(*screen);
 
     // Shutdown: both timers go, also when no game ran or the game's end removed them already.
-    kiv::system::remove_timer(fourfall::gravityTimer);
-    kiv::system::remove_timer(fourfall::tickTimer);
+    fourfall::stopTimers();
     kiv::event::close_joysticks();
     const int status = kiv::system::quit_system();
     return loaded ? status : 1;

@@ -7,6 +7,7 @@
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
+#include "tests/app/program_state.h"
 
 namespace {
 
@@ -17,12 +18,11 @@ class Controller : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(kiv::system::init_system(), 1);
         kiv::random::seed(3);
-        gameState = StartScreen;
+        test::freshProgramState();
         startGame();
     }
     void TearDown() override {
-        kiv::system::remove_timer(gravityTimer);
-        kiv::system::remove_timer(tickTimer);
+        test::freshProgramState();
         kiv::system::quit_system();
     }
     // Every landing ends in the landing callback.
@@ -50,8 +50,6 @@ TEST(NextGrid, FollowsTheCycleAndKeepsOtherValues) {
 TEST_F(Controller, StartsWithFourFreshFieldsAndFieldOneActive) {
     EXPECT_EQ(gameState, Playing);
     EXPECT_EQ(game.activeIndex(), 1u);
-    EXPECT_NE(gravityTimer, 0);
-    EXPECT_NE(tickTimer, 0);
     EXPECT_EQ(brel::score.level, 1u);
     EXPECT_EQ(brel::score.score, 0u);
     EXPECT_EQ(brel::score.interval, 1000u);
@@ -65,6 +63,7 @@ TEST_F(Controller, StartsWithFourFreshFieldsAndFieldOneActive) {
         EXPECT_EQ(game.grids[i].piece.y, 0u);
         EXPECT_EQ(game.grids[i].onLanded, &gridLanded);
     }
+    EXPECT_EQ(stopTimers(), 2) << "both timers run";
 }
 
 TEST_F(Controller, PlayPassesAroundTheFieldsSkippingOneFullField) {
@@ -92,8 +91,7 @@ TEST_F(Controller, TheLastFullFieldEndsTheGameAndRemovesBothTimers) {
     EXPECT_EQ(gameState, GameOver);
     EXPECT_EQ(game.activeIndex(), 2u) << "the active field stays";
     EXPECT_EQ(game.grids[0].cells[1][2].color, 4u) << "the board stays";
-    EXPECT_EQ(kiv::system::remove_timer(gravityTimer), 0) << "already removed";
-    EXPECT_EQ(kiv::system::remove_timer(tickTimer), 0) << "already removed";
+    EXPECT_EQ(stopTimers(), 0) << "both already removed";
 }
 
 TEST_F(Controller, TimerEventsDropAndTickOnlyWhilePlaying) {
@@ -126,8 +124,7 @@ TEST_F(Controller, GravityFollowsTheLevelFromTheNextPeriod) {
 
 TEST_F(Controller, TimerCallbacksOnlyPostEventsForTheMainThread) {
     // The real timers are stopped so that only the calls below post events.
-    kiv::system::remove_timer(gravityTimer);
-    kiv::system::remove_timer(tickTimer);
+    stopTimers();
     kiv::event::Event event;
     while (event.poll()) {
     }

@@ -10,6 +10,7 @@
 #include "kiv/event.h"
 #include "kiv/system.h"
 #include "render/field_painter.h"
+#include "tests/app/program_state.h"
 
 namespace {
 
@@ -83,17 +84,18 @@ Event release(int32_t sym) {
 
 class Screens : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(kiv::system::init_system(), 1); }
+    void SetUp() override {
+        ASSERT_EQ(kiv::system::init_system(), 1);
+        test::freshProgramState();
+    }
     void TearDown() override {
-        kiv::system::remove_timer(gravityTimer);
-        kiv::system::remove_timer(tickTimer);
-        gameState = StartScreen;
+        test::freshProgramState();
         kiv::system::quit_system();
     }
 };
 
 TEST_F(Screens, EscapeEndsTheLoopOnEveryScreen) {
-    for (int state : {StartScreen, Playing, GameOver}) {
+    for (GameState state : {StartScreen, Playing, GameOver}) {
         gameState = state;
         bool running = true;
         handleEvent(press(KeyEscape), running);
@@ -143,7 +145,7 @@ TEST_F(Screens, KeysMoveTheActiveFieldsPieceByItsOrientation) {
 TEST_F(Screens, KeyReleasesResetTheEffectsAndTheLetterLTogglesTheOverlay) {
     bool running = true;
     const bool before = shiftOverlay;
-    for (int state : {StartScreen, Playing, GameOver}) {
+    for (GameState state : {StartScreen, Playing, GameOver}) {
         gameState = state;
         assets.effects.blendFactor = 3.5f;
         assets.effects.blendStep = 0.001f;

@@ -13,6 +13,7 @@
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
+#include "tests/app/program_state.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(WholeGame, PlaysFromTheStartScreenToGameOver) {
     std::unique_ptr<kiv::video::Surface> screen(kiv::system::create_window(1280, 720));
     kiv::random::seed(11);
     loadAssets();
-    gameState = StartScreen;
+    test::freshProgramState();
 
     Event enter;
     enter.kind = KindKeyPressed;
@@ -61,8 +62,7 @@ TEST(WholeGame, PlaysFromTheStartScreenToGameOver) {
     EXPECT_EQ(gameState, GameOver) << "after " << passes << " passes";
     EXPECT_GT(timerEvents, 0) << "the timers handed work to the main thread";
     for (const brel::Grid& grid : game.grids) EXPECT_TRUE(grid.full);
-    EXPECT_EQ(kiv::system::remove_timer(gravityTimer), 0) << "removed at game over";
-    EXPECT_EQ(kiv::system::remove_timer(tickTimer), 0) << "removed at game over";
+    EXPECT_EQ(stopTimers(), 0) << "both removed at game over";
 
     // Timer events still queued change nothing; the game-over screen draws.
     onTimerEvent(GravityEvent);
