@@ -1,9 +1,9 @@
 // game/block.cpp: the shapes of a piece, its random draw and its colour rotation.
 #include "game/block.h"
 
-#include <cassert>
 #include <iostream>
 
+#include "kiv/assert.h"
 #include "kiv/random.h"
 
 namespace brel {
@@ -42,7 +42,7 @@ void GameBlock::setBlockType(uint32_t type) {
 
 void GameBlock::randomize(uint32_t colorCount) {
     // With fewer than two colours the redraw below could never end.
-    assert(colorCount >= 2);
+    KIV_ASSERT(colorCount >= 2);
     setBlockType(draw() % 3 + 1);
     // A piece of one colour would be too easy to clear, so such a draw is thrown away whole.
     do {

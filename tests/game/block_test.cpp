@@ -155,5 +155,15 @@ TEST(GameBlock, RandomizeDrawsTypeThenColoursInBlockOrder) {
     EXPECT_GT(redrawn, 0) << "no seed exercised the redraw";
 }
 
+// With fewer than two colours the redraw could never end: the program stops instead, in every
+// build, optimised ones included.
+TEST(GameBlockDeathTest, RandomizeWithFewerThanTwoColoursStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (uint32_t colorCount : {0u, 1u}) {
+        GameBlock piece;
+        EXPECT_DEATH(piece.randomize(colorCount), "colorCount >= 2") << colorCount;
+    }
+}
+
 }  // namespace
 }  // namespace brel
