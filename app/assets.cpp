@@ -18,7 +18,7 @@ bool loadAssets(Assets& into) {
         std::cout << "Background loaded successfully\n" << std::flush;
     if (kiv::video::loadImage(into.startBackground, "img/start.jpg") == 1)
         std::cout << "Start screen background loaded successfully\n" << std::flush;
-    for (int n = 1; n <= 8; ++n) {
+    for (uint32_t n = 1; n <= brel::BlockColorCount; ++n) {
         const std::string name = "img/block" + std::to_string(n) + ".jpg";
         if (kiv::video::loadImage(into.blockImages[n - 1], name) == 1)
             std::cout << name << " successfully loaded.\n" << std::flush;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "effects/zorn.h"
+#include "game/cell.h"
 #include "kiv/font.h"
 #include "kiv/video.h"
 
@@ -13,7 +14,7 @@ struct Assets {
     kiv::video::Surface gameBackground;
     kiv::video::Surface startBackground;
     // Colour n (1 to 8) is drawn with blockImages[n - 1].
-    kiv::video::Surface blockImages[8];
+    kiv::video::Surface blockImages[brel::BlockColorCount];
     zorn effects;
 };
 

@@ -22,7 +22,7 @@ int tickTimer = 0;
 
 // The gravity period as the timer thread sees it: a copy of the score's interval, refreshed on
 // the main thread after every model change, so a level-up counts from the next period on.
-std::atomic<uint32_t> gravityPeriod{1000};
+std::atomic<uint32_t> gravityPeriod{brel::FirstGravityPeriod};
 
 void publishGravityPeriod() {
     gravityPeriod.store(brel::score.interval);
@@ -33,10 +33,10 @@ void publishGravityPeriod() {
 FieldSizes fieldSizes(int width, int height) {
     const Layout screen = makeLayout(width, height);
     return FieldSizes{
-        static_cast<uint32_t>(width / 2 / 16),
-        static_cast<uint32_t>(height / 2 / 16),
-        static_cast<uint32_t>(screen.rightRect.w / 16),
-        static_cast<uint32_t>(screen.rightRect.h / 16),
+        static_cast<uint32_t>(width / 2 / kCellSize),
+        static_cast<uint32_t>(height / 2 / kCellSize),
+        static_cast<uint32_t>(screen.rightRect.w / kCellSize),
+        static_cast<uint32_t>(screen.rightRect.h / kCellSize),
     };
 }
 
@@ -46,7 +46,7 @@ void startGame() {
     for (brel::Grid& grid : game.grids) grid.onLanded = gridLanded;
     publishGravityPeriod();
     gravityTimer = kiv::system::add_timer(static_cast<int>(brel::score.interval), gravityCallback);
-    tickTimer = kiv::system::add_timer(25, tickCallback);
+    tickTimer = kiv::system::add_timer(static_cast<int>(brel::TickPeriod), tickCallback);
     game.setActive(1);
     gameState = Playing;
 }

@@ -3,14 +3,24 @@
 
 #include <cstddef>
 
+#include "kiv/font.h"
+
 namespace fourfall {
 
-// Header (-100, width 20, height 25, fill 0) and the cells of glyphs 0 to 126 plus the first
-// cell of glyph 127, little-endian 32-bit ints; ink cells are 255. Made at build time from
+// The size of the game's glyphs in cells, and the values of their cells.
+inline constexpr int fontWidth = 20;
+inline constexpr int fontHeight = 25;
+inline constexpr int fontFill = 0;
+inline constexpr int fontInk = 255;
+
+// The length of fontData in bytes: the header, then the cells of glyphs 0 to 126 and only the
+// first cell of glyph 127, which therefore stays empty.
+inline constexpr std::size_t fontDataSize =
+    kiv::font::kFontHeaderBytes +
+    (127 * fontWidth * fontHeight + 1) * kiv::font::kFontCellBytes;
+
+// The font data: header (mark, width, height, fill) and cells. Made at build time from
 // assets/font/glyphs.txt.
 extern const unsigned char fontData[];
-
-// The length of fontData in bytes.
-inline constexpr std::size_t fontDataSize = 254020;
 
 }  // namespace fourfall

@@ -11,6 +11,9 @@ inline constexpr uint32_t EmptyColor = 0;
 // The colour of a cell on its way out: it still blocks pieces and still falls, but never matches.
 inline constexpr uint32_t ClearingColor = 254;
 
+// Block colours run from 1 to this many; a game starts with five of them in play.
+inline constexpr uint32_t BlockColorCount = 8;
+
 // One square: offsets (meaningful in a piece block only), colour 0 to 8 or 254, clearing ticks.
 struct Cell {
     uint32_t x = 0;

@@ -33,7 +33,7 @@ void Game::newGame(uint32_t columns, uint32_t rows, uint32_t sideColumns, uint32
     score.score = 0;
     score.cleared = 0;
     score.level = 1;
-    score.interval = 1000;
+    score.interval = FirstGravityPeriod;
     active = 1;
 }
 

@@ -8,6 +8,10 @@
 
 namespace brel {
 
+// The period of Game::tick, in milliseconds: clearing cells age and loose blocks fall one row
+// per tick.
+inline constexpr uint32_t TickPeriod = 25;
+
 // Four fields around the centre; only grids[active] is moved by the keys and by gravity.
 // The fields are destroyed in reverse order, 3 down to 0, each releasing its matrix.
 struct Game {
@@ -24,7 +28,7 @@ struct Game {
     void newGame(uint32_t columns, uint32_t rows, uint32_t sideColumns, uint32_t sideRows);
     // One gravity step of the active field's piece.
     void drop();
-    // One 25 ms tick: update every field, then let every field settle.
+    // One tick: update every field, then let every field settle.
     void tick();
 };
 

@@ -1,6 +1,8 @@
 // game/score.cpp: the program's Score record and the award with its level check.
 #include "game/score.h"
 
+#include "game/cell.h"
+
 namespace brel {
 
 Score score;
@@ -13,7 +15,7 @@ void award(uint32_t points) {
     // Gravity never gets faster than 100 ms.
     if (score.interval > 100) score.interval -= 100;
     // Every second level brings one more colour, up to all eight pictures.
-    if (score.level % 2 == 0 && score.colorCount < 8) score.colorCount += 1;
+    if (score.level % 2 == 0 && score.colorCount < BlockColorCount) score.colorCount += 1;
 }
 
 }  // namespace brel

@@ -5,6 +5,9 @@
 
 namespace brel {
 
+// The gravity period at level 1, in milliseconds; each level takes 100 off, down to 100.
+inline constexpr uint32_t FirstGravityPeriod = 1000;
+
 // Points, clear awards, gravity period in ms, level, and how many colours new pieces draw from.
 struct Score {
     uint32_t score = 0;

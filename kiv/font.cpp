@@ -9,9 +9,7 @@ namespace kiv::font {
 
 namespace {
 
-constexpr int32_t kMagic = -100;
 constexpr int32_t kMaxSide = 250;
-constexpr size_t kHeaderBytes = 16;
 
 // Font data is little-endian whatever the machine.
 int32_t littleEndian(const unsigned char* bytes) {
@@ -77,7 +75,7 @@ void Font::initFont(int w, int h, int fill) {
 }
 
 bool Font::loadFont(const unsigned char* data, size_t size) {
-    if (size < kHeaderBytes || littleEndian(data) != kMagic) {
+    if (size < kFontHeaderBytes || littleEndian(data) != kFontDataMark) {
         std::fputs("Error font corrupted..\n", stderr);
         return false;
     }
@@ -87,15 +85,15 @@ bool Font::loadFont(const unsigned char* data, size_t size) {
     initFont(w, h, littleEndian(data + 12));
     // Cells come glyph by glyph, column by column, row by row; data that ends early leaves the
     // rest at the fill value.
-    const unsigned char* next = data + kHeaderBytes;
-    size_t left = size - kHeaderBytes;
+    const unsigned char* next = data + kFontHeaderBytes;
+    size_t left = size - kFontHeaderBytes;
     for (int c = 0; c < 128; ++c)
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
-                if (left < 4) return true;
+                if (left < kFontCellBytes) return true;
                 glyphs[c][x][y] = littleEndian(next);
-                next += 4;
-                left -= 4;
+                next += kFontCellBytes;
+                left -= kFontCellBytes;
             }
     return true;
 }
@@ -104,7 +102,7 @@ bool Font::loadFont(const char* path) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
     int32_t magic = 0, w = 0, h = 0, fill = 0;
-    if (!readInt(file, &magic) || magic != kMagic) {
+    if (!readInt(file, &magic) || magic != kFontDataMark) {
         std::fclose(file);
         return false;
     }

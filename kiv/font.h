@@ -6,6 +6,12 @@
 
 namespace kiv::font {
 
+// Font data: a header of four little-endian 32-bit ints (the mark, width, height, fill), then
+// the cells glyph by glyph, column by column, row by row, one little-endian 32-bit int each.
+inline constexpr int32_t kFontDataMark = -100;
+inline constexpr size_t kFontHeaderBytes = 16;
+inline constexpr size_t kFontCellBytes = 4;
+
 // 128 glyphs of width x height cells, glyphs[code][column][row]; cells equal to transparent are
 // background.
 struct Font {

@@ -11,7 +11,7 @@ namespace {
 using kiv::video::Surface;
 
 // Stand-ins for block pictures that did not load, one clearly different colour each.
-const kiv::video::Color kFallbackColors[8] = {
+const kiv::video::Color kFallbackColors[brel::BlockColorCount] = {
     {220, 40, 40},  {240, 140, 20}, {235, 220, 40}, {50, 190, 60},
     {40, 200, 210}, {50, 90, 230},  {160, 60, 210}, {235, 235, 235},
 };
@@ -38,8 +38,8 @@ void flashSquare(Surface& surface, CellPosition at) {
 
 // Copies the top-left 16 x 16 pixels of colour's picture, black pixels included.
 void blockSquare(Surface& surface, CellPosition at, uint32_t colour,
-                 const Surface (&blockImages)[8]) {
-    if (colour < 1 || colour > 8) return;
+                 const Surface (&blockImages)[brel::BlockColorCount]) {
+    if (colour < 1 || colour > brel::BlockColorCount) return;
     const Surface& picture = blockImages[colour - 1];
     if (picture.buffer == nullptr || picture.width < kCellSize || picture.height < kCellSize) {
         fillSquare(surface, at, kFallbackColors[colour - 1].value());
@@ -73,16 +73,16 @@ CellPosition cellPosition(int index, const Rect& rect, uint32_t column, uint32_t
 }
 
 void drawGrid(const brel::Grid& grid, Surface& surface, const Rect& rect, int index,
-              uint32_t activeIndex, const Surface (&blockImages)[8]) {
+              uint32_t activeIndex, const Surface (&blockImages)[brel::BlockColorCount]) {
     if (grid.cells != nullptr) {
         for (uint32_t c = 0; c < grid.columns; ++c) {
             for (uint32_t r = 0; r < grid.rows; ++r) {
                 const uint32_t colour = grid.cells[c][r].color;
-                if (colour == 0) continue;
+                if (colour == brel::EmptyColor) continue;
                 const CellPosition at = cellPosition(index, rect, c, r);
                 if (!fitsSquare(surface, at)) continue;
                 // A cell being cleared flashes; so does every block of a finished field.
-                if (colour == 254 || grid.full)
+                if (colour == brel::ClearingColor || grid.full)
                     flashSquare(surface, at);
                 else
                     blockSquare(surface, at, colour, blockImages);
@@ -92,7 +92,7 @@ void drawGrid(const brel::Grid& grid, Surface& surface, const Rect& rect, int in
     if (activeIndex != static_cast<uint32_t>(index)) return;
     const brel::GameBlock& piece = grid.piece;
     for (const brel::Cell& block : piece.blocks) {
-        if (block.color == 0) continue;
+        if (block.color == brel::EmptyColor) continue;
         const CellPosition at = cellPosition(index, rect, piece.x + block.x, piece.y + block.y);
         if (fitsSquare(surface, at)) blockSquare(surface, at, block.color, blockImages);
     }

@@ -9,9 +9,6 @@
 
 namespace fourfall {
 
-// The side of a cell's square on the screen, in pixels.
-inline constexpr int kCellSize = 16;
-
 // Where the top-left pixel of the square of column c, row r lands for field index (0 top,
 // 1 bottom, 2 left, 3 right) drawn into rect: row 0 lies toward the window's centre.
 struct CellPosition {
@@ -25,6 +22,7 @@ CellPosition cellPosition(int index, const Rect& rect, uint32_t column, uint32_t
 // field in a new random colour each frame, and the falling piece when index is the active one.
 // A colour whose picture is missing or smaller than 16 x 16 is drawn as a solid square of its own.
 void drawGrid(const brel::Grid& grid, kiv::video::Surface& surface, const Rect& rect, int index,
-              uint32_t activeIndex, const kiv::video::Surface (&blockImages)[8]);
+              uint32_t activeIndex,
+              const kiv::video::Surface (&blockImages)[brel::BlockColorCount]);
 
 }  // namespace fourfall

@@ -7,6 +7,10 @@
 
 namespace fourfall {
 
+// The side of a field cell's square on the screen, in pixels; a field has as many cells as fit
+// its rectangle, and a block picture gives its top-left square of this size.
+inline constexpr int kCellSize = 16;
+
 // A rectangle of screen pixels: columns x to x+w-1, rows y to y+h-1.
 struct Rect {
     int32_t x = 0;

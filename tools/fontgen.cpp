@@ -19,10 +19,10 @@
 namespace {
 
 constexpr int kGlyphs = 128;
-constexpr int kWidth = 20;
-constexpr int kHeight = 25;
-constexpr int kFill = 0;
-constexpr int kInk = 255;
+constexpr int kWidth = fourfall::fontWidth;
+constexpr int kHeight = fourfall::fontHeight;
+constexpr int kFill = fourfall::fontFill;
+constexpr int kInk = fourfall::fontInk;
 constexpr int kSourceColumns = 8;
 constexpr int kSourceRows = 14;
 constexpr int kFirstRow = 1;  // source row 0 is glyph row 1
@@ -67,13 +67,13 @@ bool readShapes(const std::string& path, Shapes& shapes) {
 
 void putInt(std::vector<unsigned char>& bytes, int32_t value) {
     auto word = static_cast<uint32_t>(value);
-    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(word >> (8 * k)));
+    for (size_t k = 0; k < sizeof word; ++k) bytes.push_back(static_cast<unsigned char>(word >> (8 * k)));
 }
 
 // The whole font in the data format: header, then glyph by glyph, column by column, row by row.
 std::vector<unsigned char> fontBytes(const Shapes& shapes) {
     std::vector<unsigned char> bytes;
-    putInt(bytes, -100);
+    putInt(bytes, kiv::font::kFontDataMark);
     putInt(bytes, kWidth);
     putInt(bytes, kHeight);
     putInt(bytes, kFill);
@@ -85,7 +85,6 @@ std::vector<unsigned char> fontBytes(const Shapes& shapes) {
                            shapes[code][row][x] == '#';
                 putInt(bytes, ink ? kInk : kFill);
             }
-    // The game's data stops after the first cell of glyph 127, which therefore stays empty.
     bytes.resize(fourfall::fontDataSize);
     return bytes;
 }

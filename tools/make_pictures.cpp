@@ -34,7 +34,6 @@ constexpr int kWindowHeight = fourfall::windowHeight;
 // and costs nothing visible in patterns this soft.
 constexpr int kEffectWidth = kWindowWidth / 2;
 constexpr int kEffectHeight = kWindowHeight / 2;
-constexpr int kBlockSize = 16;
 
 // Draws one picture with draw and saves it as resources/name; false if no file came out, since
 // saveImage reports its failures only on the error stream.
@@ -112,12 +111,12 @@ int main(int argc, char** argv) {
                           pictures::drawStartPicture(s, kWindowWidth, kWindowHeight);
                       }) &&
          ok;
-    for (int n = 1; n <= 8; ++n) {
+    for (uint32_t n = 1; n <= brel::BlockColorCount; ++n) {
         std::string name = "img/block" + std::to_string(n) + ".jpg";
         ok = writePicture(resources, name,
                           [n](kiv::video::Surface& s) {
-                              pictures::makePicture(s, kBlockSize, kBlockSize);
-                              pictures::drawBlock(s, 0, 0, kBlockSize,
+                              pictures::makePicture(s, fourfall::kCellSize, fourfall::kCellSize);
+                              pictures::drawBlock(s, 0, 0, fourfall::kCellSize,
                                                   pictures::blockColours[n - 1]);
                           }) &&
              ok;

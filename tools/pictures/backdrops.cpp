@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "assets/font_data.h"
+#include "game/cell.h"
+#include "kiv/font.h"
+#include "render/layout.h"
 #include "tools/pictures/blocks.h"
 #include "tools/pictures/paint.h"
 
@@ -13,7 +16,7 @@ namespace pictures {
 
 namespace {
 
-constexpr int kCell = 16;
+using fourfall::kCellSize;
 
 // A deep night-blue gradient with a soft glow around the centre.
 void fillGradient(kiv::video::Surface& s, Rgb top, Rgb bottom, Rgb glow, float glowRadius) {
@@ -31,7 +34,7 @@ void fillGradient(kiv::video::Surface& s, Rgb top, Rgb bottom, Rgb glow, float g
 void drawCellGrid(kiv::video::Surface& s, int x0, int y0, int w, int h, Rgb line, float alpha) {
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x)
-            if ((x - x0) % kCell == 0 || (y - y0) % kCell == 0) blend(s, x, y, line, alpha);
+            if ((x - x0) % kCellSize == 0 || (y - y0) % kCellSize == 0) blend(s, x, y, line, alpha);
 }
 
 // Darkens a rectangle a little, so the fields stand out from the backdrop.
@@ -53,7 +56,7 @@ void drawStack(kiv::video::Surface& s, Random& random, int x0, int y0, int acros
         height = std::clamp(height + random.below(3) - 1, 0, depth);
         int below = 0;
         for (int d = 0; d < height; ++d) {
-            int colour = random.below(8);
+            int colour = random.below(static_cast<int>(brel::BlockColorCount));
             int roll = random.below(10);
             if (roll < 4 && previous[d] != 0)
                 colour = previous[d] - 1;
@@ -62,30 +65,42 @@ void drawStack(kiv::video::Surface& s, Random& random, int x0, int y0, int acros
             int x = 0, y = 0;
             switch (edge) {
                 case Edge::top:
-                    x = x0 + k * kCell, y = y0 + d * kCell;
+                    x = x0 + k * kCellSize, y = y0 + d * kCellSize;
                     break;
                 case Edge::bottom:
-                    x = x0 + k * kCell, y = y0 - (d + 1) * kCell;
+                    x = x0 + k * kCellSize, y = y0 - (d + 1) * kCellSize;
                     break;
                 case Edge::left:
-                    x = x0 + d * kCell, y = y0 + k * kCell;
+                    x = x0 + d * kCellSize, y = y0 + k * kCellSize;
                     break;
                 case Edge::right:
-                    x = x0 - (d + 1) * kCell, y = y0 + k * kCell;
+                    x = x0 - (d + 1) * kCellSize, y = y0 + k * kCellSize;
                     break;
             }
-            drawBlock(s, x, y, kCell, blockColours[colour]);
+            drawBlock(s, x, y, kCellSize, blockColours[colour]);
             previous[d] = below = colour + 1;
         }
         for (int d = height; d < kMaxDepth; ++d) previous[d] = 0;
     }
 }
 
-// Whether glyph code has ink at column x, row y in the compiled-in font data.
-bool glyphInk(int code, int x, int y) {
-    std::size_t at = 16 + ((static_cast<std::size_t>(code) * 20 + x) * 25 + y) * 4;
-    return at < fourfall::fontDataSize && fourfall::fontData[at] != 0;
+// The game's own font, loaded from the compiled-in data on first use.
+const kiv::font::Font& gameFont() {
+    static kiv::font::Font font;
+    static const bool loaded = font.loadFont(fourfall::fontData, fourfall::fontDataSize);
+    (void)loaded;  // a font that did not load has no glyphs, so nothing has ink
+    return font;
 }
+
+// Whether glyph code has ink at column x, row y of the game's font.
+bool glyphInk(int code, int x, int y) {
+    const kiv::font::Font& font = gameFont();
+    if (font.table_width == 0 || x < 0 || y < 0 || x >= font.width || y >= font.height) return false;
+    return font.glyphs[code & 127][x][y] != font.transparent;
+}
+
+// A glyph's ink lies in its first columns; letters stand this many cells apart.
+constexpr int kInkColumns = 8;
 
 // Writes text with the game's own glyphs made bold (each ink cell also inks its right
 // neighbour), every cell a block of size pixels, each letter in the next block colour, over a
@@ -94,19 +109,19 @@ void drawBlockTitle(kiv::video::Surface& s, const char* text, int x0, int y0, in
     int n = static_cast<int>(std::strlen(text));
     for (int pass = 0; pass < 2; ++pass)
         for (int k = 0; k < n; ++k)
-            for (int gy = 0; gy < 25; ++gy)
-                for (int gx = 0; gx < 8; ++gx) {
+            for (int gy = 0; gy < fourfall::fontHeight; ++gy)
+                for (int gx = 0; gx < kInkColumns; ++gx) {
                     int code = static_cast<unsigned char>(text[k]);
                     if (!glyphInk(code, gx, gy) && !(gx > 0 && glyphInk(code, gx - 1, gy)))
                         continue;
-                    int x = x0 + (k * 8 + gx) * size;
+                    int x = x0 + (k * kInkColumns + gx) * size;
                     int y = y0 + gy * size;
                     if (pass == 0) {
                         for (int b = 0; b < size; ++b)
                             for (int a = 0; a < size; ++a)
                                 blend(s, x + a + size / 2, y + b + size / 2, {}, 0.55f);
                     } else {
-                        drawBlock(s, x, y, size, blockColours[k % 8]);
+                        drawBlock(s, x, y, size, blockColours[k % brel::BlockColorCount]);
                     }
                 }
 }
@@ -142,17 +157,17 @@ void drawStartPicture(kiv::video::Surface& s, int width, int height) {
 
     // Pieces fall outward from the centre, so the stacks grow from the outer edges.
     Random random;
-    drawStack(s, random, fields[0].x, fields[0].y, fields[0].w / kCell, 4, Edge::top);
-    drawStack(s, random, fields[1].x, fields[1].y + fields[1].h, fields[1].w / kCell, 4,
+    drawStack(s, random, fields[0].x, fields[0].y, fields[0].w / kCellSize, 4, Edge::top);
+    drawStack(s, random, fields[1].x, fields[1].y + fields[1].h, fields[1].w / kCellSize, 4,
               Edge::bottom);
-    drawStack(s, random, fields[2].x, fields[2].y, fields[2].h / kCell, 5, Edge::left);
-    drawStack(s, random, fields[3].x + fields[3].w, fields[3].y, fields[3].h / kCell, 5,
+    drawStack(s, random, fields[2].x, fields[2].y, fields[2].h / kCellSize, 5, Edge::left);
+    drawStack(s, random, fields[3].x + fields[3].w, fields[3].y, fields[3].h / kCellSize, 5,
               Edge::right);
 
     // The name across the middle; its letters use rows 2 to 11 of their glyphs.
     const char* title = "fourfall";
     int size = 11;
-    int titleWidth = 8 * 8 * size;
+    int titleWidth = static_cast<int>(std::strlen(title)) * kInkColumns * size;
     drawBlockTitle(s, title, cx - titleWidth / 2, cy - 7 * size, size);
 }
 

@@ -5,7 +5,7 @@
 
 namespace pictures {
 
-const Rgb blockColours[8] = {
+const Rgb blockColours[brel::BlockColorCount] = {
     {222, 38, 44},    // red
     {246, 138, 24},   // orange
     {244, 220, 40},   // yellow
