@@ -1,5 +1,6 @@
 // effects/build_images.cpp: reading the list of effect pictures and scaling each to the window.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -42,7 +43,10 @@ void scaleInto(const Surface& from, Surface& to) {
 }  // namespace
 
 bool zorn::buildImages(std::string listPath, int width, int height) {
-    std::ifstream list(listPath);
+    // A directory opens like a file but reads as nothing; it is no list either.
+    std::error_code error;
+    std::ifstream list;
+    if (!std::filesystem::is_directory(listPath, error)) list.open(listPath);
     if (!list.is_open()) {
         std::cerr << "Error opening list file: " << listPath << "\n";
         return false;

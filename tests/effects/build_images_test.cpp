@@ -91,9 +91,11 @@ TEST_F(BuildImages, ListFiles) {
     }
 }
 
-TEST_F(BuildImages, AMissingListFile) {
+TEST_F(BuildImages, AMissingListFileOrADirectoryInItsPlace) {
     EXPECT_EQ(build(false), "Error opening list file: img/list.txt\n");
     EXPECT_EQ(fx.images[0].surface, nullptr);
+    fs::create_directory("img/list.txt");
+    EXPECT_EQ(build(false), "Error opening list file: img/list.txt\n");
 }
 
 // Every destination pixel takes the source pixel its position falls on.
