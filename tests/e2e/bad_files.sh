@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# tests/e2e/bad_files.sh: every file the program reads, spoilt in every way we know, one run of
+# the program each. A background or block picture that does not load only loses its progress
+# line: the game still opens its window, draws, and ends with status 0 on Escape. The list file
+# and the effect pictures are needed: without them the program writes its message and ends with
+# status 1. No run may crash or leave a sanitizer report.
+#
+#   bad_files.sh --game PROGRAM [FILE...]    (FILE: background.jpg, list.txt, fx2.png, ...)
+#
+# SPOILINGS, when set, names the spoilings to try (all of them by default).
+# Ends with "N passed, N failed", one case per file and spoiling.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh"
+
+files=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --game) FOURFALL=$(realpath "$2"); shift 2 ;;
+        -*) echo "unknown option $1" >&2; exit 2 ;;
+        *) files+=("$1"); shift ;;
+    esac
+done
+export FOURFALL
+[ ${#files[@]} -gt 0 ] || files=(background.jpg start.jpg block1.jpg block2.jpg block3.jpg
+    block4.jpg block5.jpg block6.jpg block7.jpg block8.jpg list.txt fx1.png fx2.png fx3.png fx4.png)
+spoilings=(${SPOILINGS:-missing empty truncated not_a_picture other_format huge directory unreadable})
+
+# Spoils resources/img/NAME in the named way.
+spoil() {
+    local img=$1 name=$2 how=$3 file=$1/$2
+    case $how in
+        missing) rm "$file" ;;
+        empty) : >"$file" ;;
+        truncated) head -c "$(($(stat -c %s "$file") / 2))" "$file" >"$file.half" && mv "$file.half" "$file" ;;
+        not_a_picture) echo "this is not a picture" >"$file" ;;
+        other_format)
+            # A PNG under a JPEG's name and a JPEG under the others'.
+            if [[ $name == *.jpg ]]; then cp "$img/fx1.png" "$file"; else cp "$img/block1.jpg" "$file"; fi ;;
+        huge)
+            # Absurd dimensions in a header of a few bytes; the list file names such a picture.
+            if [[ $name == *.jpg ]]; then
+                python3 "$here/craft_picture.py" huge-jpeg "$img/start.jpg" "$file.huge" && mv "$file.huge" "$file"
+            elif [[ $name == *.png ]]; then
+                python3 "$here/craft_picture.py" huge-png "$file"
+            else
+                python3 "$here/craft_picture.py" huge-png "$img/huge.png" &&
+                    printf 'img/huge.png\nimg/fx2.png\nimg/fx3.png\nimg/fx4.png\n' >"$file"
+            fi ;;
+        directory) rm "$file" && mkdir "$file" ;;
+        unreadable) chmod 000 "$file" ;;
+    esac
+}
+
+# Runs the game on a copy of its resources with one file spoilt, and checks the outcome. Each
+# case runs in its own shell with its own X server and scratch directory.
+run_case() {
+    local name=$1 how=$2
+    e2e_begin
+    local copy=$E2E_DIR/copy img
+    mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
+        cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources" || fail "could not copy the game"
+    img=$copy/Resources/img
+    spoil "$img" "$name" "$how" || fail "could not spoil $name"
+    FOURFALL=$copy/bin/fourfall
+    local as=()
+    if [ "$how" = unreadable ] && [ "$(id -u)" -eq 0 ]; then
+        # Root reads any file, so the unreadable file is tried as an unprivileged user.
+        chmod -R a+rX "$E2E_DIR" && chmod 000 "$img/$name" || fail "could not set permissions"
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    start_xvfb
+    (cd "$E2E_DIR" && exec "${as[@]}" "$FOURFALL") >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
+    GAME_PID=$!
+    GAME_STATUS=""
+    case $name in
+        background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$how" ;;
+        list.txt) expect_list_failure "$how" ;;
+        *) expect_failure "Error could not load image: img/$name" ;;
+    esac
+    ! grep -q "Sanitizer" "$E2E_DIR/game.err" || fail "sanitizer report: $(grep -m 3 Sanitizer "$E2E_DIR/game.err")"
+}
+
+# The game runs and ends normally; only the spoilt picture's progress line is missing.
+expect_runs_without() {
+    local name=$1 how=$2 line
+    wait_for_window
+    wait_for_frame
+    send_key Escape
+    stop_game_expect_status 0
+    case $name in
+        background.jpg) line="Background loaded successfully" ;;
+        start.jpg) line="Start screen background loaded successfully" ;;
+        *) line="img/$name successfully loaded." ;;
+    esac
+    if [ "$how" = truncated ]; then
+        # The JPEG decoder fills in what a cut-off file lacks: the picture loads, with a warning.
+        grep -qxF "$line" "$E2E_DIR/game.out" || fail "no '$line' for a cut-off picture"
+        return
+    fi
+    ! grep -qxF "$line" "$E2E_DIR/game.out" || fail "'$line' although $name was spoilt"
+    [ "$(wc -l <"$E2E_DIR/game.out")" -eq 10 ] || fail "not the other ten progress lines"
+}
+
+# The program ends with status 1 and a line of the error stream is the given message.
+expect_failure() {
+    wait_for_exit
+    [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1"
+    grep -qxF -- "$1" "$E2E_DIR/game.err" || fail "no error line '$1'"
+}
+
+# What a spoilt list file ends with: the file cannot be opened, names fewer than four entries,
+# or names something that is no picture.
+expect_list_failure() {
+    case $1 in
+        missing | directory | unreadable) expect_failure "Error opening list file: img/list.txt" ;;
+        empty | truncated) expect_failure "Error four images are required" ;;
+        huge) expect_failure "Error could not load image: img/huge.png" ;;
+        *)
+            wait_for_exit
+            [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1"
+            grep -q "^Error " "$E2E_DIR/game.err" || fail "no error message" ;;
+    esac
+}
+
+main() {
+    local passed=0 failed=0 name how
+    for name in "${files[@]}"; do
+        for how in "${spoilings[@]}"; do
+            [ "$name" = list.txt ] && [ "$how" = other_format ] && continue
+            if (run_case "$name" "$how"); then
+                echo "PASS: $name $how"
+                passed=$((passed + 1))
+            else
+                echo "FAIL: $name $how"
+                failed=$((failed + 1))
+            fi
+        done
+    done
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+main
