@@ -8,7 +8,7 @@
 #   bad_files.sh --game PROGRAM [FILE...]    (FILE: background.jpg, list.txt, fx2.png, ...)
 #
 # SPOILINGS, when set, names the spoilings to try (all of them by default).
-# Ends with "N passed, N failed", one case per file and spoiling.
+# Ends with "N passed, N failed", one case (FILE:SPOILING) per file and spoiling.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
@@ -56,7 +56,7 @@ spoil() {
 # Runs the game on a copy of its resources with one file spoilt, and checks the outcome. Each
 # case runs in its own shell with its own X server and scratch directory.
 run_case() {
-    local name=$1 how=$2
+    local name=${1%:*} how=${1#*:}
     e2e_begin
     local copy=$E2E_DIR/copy img
     mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
@@ -124,22 +124,12 @@ expect_list_failure() {
     esac
 }
 
-main() {
-    local passed=0 failed=0 name how
-    for name in "${files[@]}"; do
-        for how in "${spoilings[@]}"; do
-            [ "$name" = list.txt ] && [ "$how" = other_format ] && continue
-            if (run_case "$name" "$how"); then
-                echo "PASS: $name $how"
-                passed=$((passed + 1))
-            else
-                echo "FAIL: $name $how"
-                failed=$((failed + 1))
-            fi
-        done
+cases=()
+for name in "${files[@]}"; do
+    for how in "${spoilings[@]}"; do
+        # A list file has no other picture format.
+        [ "$name" = list.txt ] && [ "$how" = other_format ] && continue
+        cases+=("$name:$how")
     done
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-}
-
-main
+done
+run_cases run_case "${cases[@]}"

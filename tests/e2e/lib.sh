@@ -292,3 +292,42 @@ game_over_shown() {
     [ "$(region_colours "$SHOT" 100 100 650 50)" -eq 2 ] &&
         [ "$(region_max "$SHOT" 100 100 650 50)" -eq 255 ]
 }
+
+# The game's window: its name and size.
+window_width=1280
+window_height=720
+
+# Checks that the game window is named [kiv] and has the game's size.
+expect_game_window() {
+    [ "$(window_name)" = "[kiv]" ] || fail "window name '$(window_name)'"
+    local w h
+    read -r _ _ w h <<<"$(window_geometry)"
+    [ "$w $h" = "$window_width $window_height" ] || fail "window size ${w}x${h}"
+}
+
+# Starts an X server and the game with the given arguments, and waits for its first frame.
+open_game() {
+    start_xvfb
+    start_game "$@"
+    wait_for_window
+    wait_for_frame
+}
+
+# Runs each named case as "CASE_FUNCTION NAME" in a shell of its own, so that its trap cleans
+# up when it ends, however it ends; prints PASS or FAIL for each and the closing count, and
+# succeeds when all passed.
+run_cases() {
+    local case_function=$1 passed=0 failed=0 name
+    shift
+    for name in "$@"; do
+        if ("$case_function" "$name"); then
+            echo "PASS: $name"
+            passed=$((passed + 1))
+        else
+            echo "FAIL: $name"
+            failed=$((failed + 1))
+        fi
+    done
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}

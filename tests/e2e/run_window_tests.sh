@@ -11,20 +11,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-window_width=1280
-window_height=720
-
 # Start-up, a drawn frame in a 1280x720 window named [kiv], then Escape ends the program with
 # status 0; the arguments change nothing.
 expect_normal_run() {
     e2e_begin
-    start_xvfb
-    start_game "$@"
-    wait_for_window
-    [ "$(window_name)" = "[kiv]" ] || fail "window name '$(window_name)'"
-    read -r _ _ w h <<<"$(window_geometry)"
-    [ "$w $h" = "$window_width $window_height" ] || fail "window size ${w}x${h}"
-    wait_for_frame
+    open_game "$@"
+    expect_game_window
     screenshot start.png
     expect_start_screen
     send_key Escape
@@ -55,10 +47,7 @@ test_unknown_option() {
 # Closing the window is a request to quit, answered like Escape.
 test_window_close() {
     e2e_begin
-    start_xvfb
-    start_game
-    wait_for_window
-    wait_for_frame
+    open_game
     running "$GAME_PID" || fail "the game ended before the window was closed"
     close_window
     stop_game_expect_status 0
@@ -68,10 +57,7 @@ test_window_close() {
 # Other keys do not end the program; it ends only at Escape.
 test_other_keys_keep_it_running() {
     e2e_begin
-    start_xvfb
-    start_game
-    wait_for_window
-    wait_for_frame
+    open_game
     send_key space l a Left Right Up Down
     screenshot after-keys.png
     running "$GAME_PID" || fail "the game ended on a key other than Escape"
@@ -124,10 +110,7 @@ picture_strip="0 300 1280 200"
 # The start picture moves every frame while the box and its texts stay.
 test_start_screen_animates() {
     e2e_begin
-    start_xvfb
-    start_game
-    wait_for_window
-    wait_for_frame
+    open_game
     screenshot start.ppm
     local box strip
     # shellcheck disable=SC2086
@@ -147,10 +130,7 @@ test_start_screen_animates() {
 # black between the fields too, and a second l turns it off.
 test_play_effects() {
     e2e_begin
-    start_xvfb
-    start_game
-    wait_for_window
-    wait_for_frame
+    open_game
     send_key Return
     wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_shown
     local i digest
@@ -178,10 +158,7 @@ test_play_effects() {
 # changes nothing there, and Escape ends the program with status 0.
 test_game_over() {
     e2e_begin
-    start_xvfb
-    start_game
-    wait_for_window
-    wait_for_frame
+    open_game
     send_key Return
     local rounds keys=() deadline=$((SECONDS + 90))
     for rounds in $(seq 50); do keys+=(Down Right Up Left); done
@@ -230,10 +207,7 @@ test_missing_list_file() {
 # and Escape ends the program with status 0.
 test_play() {
     e2e_begin
-    start_xvfb
-    start_game
-    wait_for_window
-    wait_for_frame
+    open_game
     expect_output_line "Background loaded successfully"
     expect_output_line "Start screen background loaded successfully"
     local n
@@ -269,20 +243,15 @@ main() {
     done
     export FOURFALL FOURFALL_WM_CLOSE="${FOURFALL_WM_CLOSE:-}"
     [ ${#tests[@]} -gt 0 ] || mapfile -t tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
-    local passed=0 failed=0 name
+    local name
     for name in "${tests[@]}"; do
         declare -F "test_$name" >/dev/null || { echo "no test named $name" >&2; exit 2; }
-        # Each test in its own shell, so that its trap cleans up when it ends, however it ends.
-        if (test_"$name"); then
-            echo "PASS: $name"
-            passed=$((passed + 1))
-        else
-            echo "FAIL: $name"
-            failed=$((failed + 1))
-        fi
     done
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
+    run_cases run_test "${tests[@]}"
+}
+
+run_test() {
+    "test_$1"
 }
 
 main "$@"

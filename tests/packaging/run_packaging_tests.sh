@@ -19,8 +19,6 @@ SOURCE=""
 BUILD=""
 SKIP=77
 
-window_width=1280
-window_height=720
 # The hicolor sizes the icon comes in.
 icon_sizes=(48 64 128 256 512)
 # Where the .deb puts the program.
@@ -37,9 +35,7 @@ run_game_by() {
     start_xvfb
     FOURFALL=$command GAME_CWD=$cwd start_game
     wait_for_window
-    [ "$(window_name)" = "[kiv]" ] || fail "window name '$(window_name)'"
-    read -r _ _ w h <<<"$(window_geometry)"
-    [ "$w $h" = "$window_width $window_height" ] || fail "window size ${w}x${h}"
+    expect_game_window
     wait_for_frame
     screenshot start.png
     expect_start_screen
