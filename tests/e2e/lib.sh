@@ -313,21 +313,34 @@ open_game() {
     wait_for_frame
 }
 
+# A case that ends with this status was skipped (as ctest counts a skipped test).
+E2E_SKIP=77
+
 # Runs each named case as "CASE_FUNCTION NAME" in a shell of its own, so that its trap cleans
-# up when it ends, however it ends; prints PASS or FAIL for each and the closing count, and
-# succeeds when all passed.
+# up when it ends, however it ends; prints PASS or FAIL for each and the closing count. Status 0
+# when none failed, E2E_SKIP when all were skipped, 1 otherwise.
 run_cases() {
-    local case_function=$1 passed=0 failed=0 name
+    local case_function=$1 passed=0 failed=0 skipped=0 name status
     shift
     for name in "$@"; do
-        if ("$case_function" "$name"); then
+        ("$case_function" "$name")
+        status=$?
+        if [ "$status" -eq 0 ]; then
             echo "PASS: $name"
             passed=$((passed + 1))
+        elif [ "$status" -eq "$E2E_SKIP" ]; then
+            skipped=$((skipped + 1))
         else
             echo "FAIL: $name"
             failed=$((failed + 1))
         fi
     done
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
+    if [ "$skipped" -gt 0 ]; then
+        echo "$passed passed, $failed failed, $skipped skipped"
+    else
+        echo "$passed passed, $failed failed"
+    fi
+    [ "$failed" -eq 0 ] || return 1
+    [ "$passed" -eq 0 ] && [ "$skipped" -gt 0 ] && return "$E2E_SKIP"
+    return 0
 }

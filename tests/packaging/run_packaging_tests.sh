@@ -17,7 +17,6 @@ source "$here/../e2e/lib.sh"
 
 SOURCE=""
 BUILD=""
-SKIP=77
 
 # The hicolor sizes the icon comes in.
 icon_sizes=(48 64 128 256 512)
@@ -210,7 +209,7 @@ finish_install() {
 test_install() {
     if [ "${FOURFALL_INSTALL_TEST:-}" != 1 ]; then
         echo "SKIP: install: set FOURFALL_INSTALL_TEST=1 to install the .deb on this machine"
-        exit "$SKIP"
+        exit "$E2E_SKIP"
     fi
     [ "$(id -u)" -eq 0 ] || SUDO=sudo
     if fourfall_present; then
@@ -302,26 +301,15 @@ main() {
     # e2e_begin checks the program; the build's own one stands in until a test names another.
     export FOURFALL=${FOURFALL:-$BUILD/bin/fourfall}
     [ ${#tests[@]} -gt 0 ] || mapfile -t tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
-    local passed=0 failed=0 skipped=0 name status
+    local name
     for name in "${tests[@]}"; do
         declare -F "test_$name" >/dev/null || { echo "no test named $name" >&2; exit 2; }
-        # Each test in its own shell, so that its trap cleans up when it ends, however it ends.
-        (test_"$name")
-        status=$?
-        if [ "$status" -eq 0 ]; then
-            echo "PASS: $name"
-            passed=$((passed + 1))
-        elif [ "$status" -eq "$SKIP" ]; then
-            skipped=$((skipped + 1))
-        else
-            echo "FAIL: $name"
-            failed=$((failed + 1))
-        fi
     done
-    echo "$passed passed, $failed failed, $skipped skipped"
-    [ "$failed" -eq 0 ] || exit 1
-    [ "$passed" -eq 0 ] && [ "$skipped" -gt 0 ] && exit "$SKIP"
-    exit 0
+    run_cases run_test "${tests[@]}"
+}
+
+run_test() {
+    "test_$1"
 }
 
 main "$@"
