@@ -1,11 +1,13 @@
 // effects/pixel_effects.cpp: Morph, ShiftPixels and ColorBlend, each one in-place pass over a
-// picture per frame.
+// picture per frame, four pixels at a time where the picture allows.
 //
 // Each pass relies on its visiting order: a pixel is computed only from pixels the pass has not
 // yet written, so the picture moves and smears as if every pixel were computed from the picture
-// as it stood before the pass.
+// as it stood before the pass. Only the order of the random draws is fixed (Morph's run column by
+// column, ColorBlend's row by row); the pixels themselves are visited row by row, in memory order.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "effects/zorn.h"
 #include "kiv/random.h"
@@ -13,6 +15,22 @@
 namespace {
 
 using kiv::video::Surface;
+
+// Four pixel words, or four values of one byte of four pixels.
+typedef uint32_t Quad __attribute__((vector_size(16)));
+typedef int32_t Ints __attribute__((vector_size(16)));
+typedef float Floats __attribute__((vector_size(16)));
+typedef uint8_t Bytes __attribute__((vector_size(4)));
+
+Quad load(const uint32_t* from) {
+    Quad q;
+    std::memcpy(&q, from, sizeof q);
+    return q;
+}
+
+void store(uint32_t* to, Quad q) {
+    std::memcpy(to, &q, sizeof q);
+}
 
 uint32_t red(uint32_t p) { return p & 0xFFu; }
 uint32_t green(uint32_t p) { return (p >> 8) & 0xFFu; }
@@ -31,6 +49,12 @@ uint32_t wrapByte(float v) {
     return static_cast<uint32_t>(static_cast<int32_t>(v)) & 0xFFu;
 }
 
+// Whether every sum a weight can make from bytes (255 * weight + 510 at most) is an int: then
+// truncation needs no guard and four sums can be truncated at once.
+bool modestWeight(float weight) {
+    return std::fabs(weight) < 8.0e6f;
+}
+
 // Pixel (x, y) of an effect picture; outside it, or with no picture at all, the all-zero word.
 uint32_t pictureAt(const Surface* picture, int x, int y) {
     if (picture == nullptr || picture->buffer == nullptr || x >= picture->width ||
@@ -39,64 +63,163 @@ uint32_t pictureAt(const Surface* picture, int x, int y) {
     return picture->buffer[static_cast<int64_t>(y) * picture->width + x];
 }
 
-uint32_t& at(Surface& s, int x, int y) {
-    return s.buffer[static_cast<int64_t>(y) * s.width + x];
+// How many pixels of row y, from column 0 on, the picture covers (at most limit).
+int coveredColumns(const Surface* picture, int y, int limit) {
+    if (picture == nullptr || picture->buffer == nullptr || y >= picture->height) return 0;
+    return picture->width < limit ? picture->width : limit;
+}
+
+uint32_t* rowOf(const Surface& s, int y) {
+    return s.buffer + static_cast<int64_t>(y) * s.width;
+}
+
+// Morph's three picks for one pixel in one byte: p in bits 0-1, q in 2-3, t in 4-5.
+uint8_t morphPick(const int* draw) {
+    return static_cast<uint8_t>((draw[0] & 3) | (static_cast<uint32_t>(draw[1]) % 3) << 2 |
+                                (draw[2] & 3) << 4);
+}
+
+// One Morph pixel from its samples a (itself), b (right) and c (below) and its picks.
+uint32_t morphPixel(uint32_t a, uint32_t b, uint32_t c, uint8_t pick) {
+    const uint32_t colors[4] = {a, b, c, 0};
+    // The sum of three is divided by four, so the picture darkens.
+    const uint32_t r = (red(a) + red(b) + red(c)) >> 2;
+    const uint32_t g = (green(a) + green(b) + green(c)) >> 2;
+    const uint32_t bl = (red(colors[pick & 3]) + blue(colors[(pick >> 2) & 3]) +
+                         blue(colors[pick >> 4])) >> 2;
+    // Green and blue wrap from 0 to 255, which makes dark areas flash.
+    return pixel(r + 1, g - 1, bl - 1, 255);
+}
+
+// The byte of each of four samples that a pick selects: samples 0, 1 and 2, or 0 for pick 3.
+Quad choose(Quad pick, Quad first, Quad second, Quad third) {
+    return (first & (Quad)(pick == 0)) | (second & (Quad)(pick == 1)) |
+           (third & (Quad)(pick == 2));
+}
+
+// Four Morph pixels side by side.
+Quad morphQuad(Quad a, Quad b, Quad c, Quad pick) {
+    const Quad ar = a & 0xFF, br = b & 0xFF, cr = c & 0xFF;
+    const Quad ab = (a >> 16) & 0xFF, bb = (b >> 16) & 0xFF, cb = (c >> 16) & 0xFF;
+    const Quad r = ((ar + br + cr) >> 2) + 1;
+    const Quad g = ((((a & 0xFF00) + (b & 0xFF00) + (c & 0xFF00)) >> 10) - 1) & 0xFF;
+    const Quad sum = choose(pick & 3, ar, br, cr) + choose((pick >> 2) & 3, ab, bb, cb) +
+                     choose(pick >> 4, ab, bb, cb);
+    const Quad bl = ((sum >> 2) - 1) & 0xFF;
+    return r | g << 8 | bl << 16 | 0xFF000000u;
+}
+
+Quad picksOf(const uint8_t* from) {
+    Bytes b;
+    std::memcpy(&b, from, sizeof b);
+    return __builtin_convertvector(b, Quad);
+}
+
+// Byte n of four pixels, as floats.
+Floats byteOf(Quad pixels, int n) {
+    return __builtin_convertvector((Ints)((pixels >> (8 * n)) & 0xFF), Floats);
+}
+
+// The low 8 bits of four sums truncated toward zero; every sum must be an int.
+Quad wrapBytes(Floats v) {
+    return (Quad)__builtin_convertvector(v, Ints) & 0xFF;
+}
+
+// One ShiftPixels pixel from its neighbour d and effect picture pixel e.
+uint32_t shiftPixel(uint32_t d, uint32_t e, float weight) {
+    return pixel(wrapByte(red(e) * weight + red(d)), wrapByte(green(e) * weight + green(d)),
+                 wrapByte(blue(e) * weight + blue(d)), alpha(d));
+}
+
+// One ColorBlend pixel from itself o, the first picture's a and the chosen picture's b.
+uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weight) {
+    const float v = blue(b) * weight;
+    const float g = static_cast<float>(red(a)) + static_cast<float>(green(o)) + v;
+    return pixel(red(a), wrapByte(g), wrapByte(0.0f - v), alpha(o));
 }
 
 }  // namespace
 
 void zorn::Morph(Surface* s) {
     if (s->buffer == nullptr || s->width < 3 || s->height < 3) return;
-    // Three samples per pixel; the fourth word is never written, so a pick of 3 adds nothing.
-    uint32_t colors[4] = {0, 0, 0, 0};
-    for (int i = 0; i <= s->width - 3; ++i) {
-        for (int z = 0; z <= s->height - 3; ++z) {
-            colors[0] = at(*s, i, z);
-            colors[1] = at(*s, i + 1, z);
-            colors[2] = at(*s, i, z + 1);
-            // The sum of three is divided by four, so the picture darkens.
-            const uint32_t r = (red(colors[0]) + red(colors[1]) + red(colors[2])) >> 2;
-            const uint32_t g = (green(colors[0]) + green(colors[1]) + green(colors[2])) >> 2;
-            const int p = kiv::random::next() % 4;
-            const int q = kiv::random::next() % 3;
-            const int t = kiv::random::next() % 4;
-            const uint32_t bl = (red(colors[p]) + blue(colors[q]) + blue(colors[t])) >> 2;
-            // Green and blue wrap from 0 to 255, which makes dark areas flash.
-            at(*s, i, z) = pixel(r + 1, g - 1, bl - 1, 255);
-        }
+    const int cols = s->width - 2;
+    const int rows = s->height - 2;
+    // First the draws, three per pixel in the pass's column-by-column order, kept as picks in
+    // memory order; then the pixels, row by row.
+    morphPicks.resize(static_cast<size_t>(cols) * rows);
+    draws.resize(static_cast<size_t>(3) * rows);
+    for (int i = 0; i < cols; ++i) {
+        kiv::random::fill(draws.data(), draws.size());
+        uint8_t* pick = morphPicks.data() + i;
+        for (int z = 0; z < rows; ++z, pick += cols) *pick = morphPick(&draws[3 * z]);
+    }
+    for (int z = 0; z < rows; ++z) {
+        uint32_t* row = rowOf(*s, z);
+        const uint32_t* below = rowOf(*s, z + 1);
+        const uint8_t* pick = morphPicks.data() + static_cast<size_t>(z) * cols;
+        int i = 0;
+        // Four pixels read their right neighbours up to column i + 4, which is written later.
+        for (; i + 4 <= cols; i += 4)
+            store(row + i, morphQuad(load(row + i), load(row + i + 1), load(below + i),
+                                     picksOf(pick + i)));
+        for (; i < cols; ++i) row[i] = morphPixel(row[i], row[i + 1], below[i], pick[i]);
     }
 }
 
 void zorn::ShiftPixels(Surface* s) {
     const Surface* m = images[0].surface;
-    if (s->buffer != nullptr) {
-        for (int z = 0; z <= s->height - 3; ++z) {
-            for (int i = 0; i <= s->width - 3; ++i) {
-                const uint32_t d = at(*s, i + 1, z + 1);
-                const uint32_t e = pictureAt(m, i, z);
-                at(*s, i, z) = pixel(wrapByte(red(e) * blendFactor + red(d)),
-                                     wrapByte(green(e) * blendFactor + green(d)),
-                                     wrapByte(blue(e) * blendFactor + blue(d)), alpha(d));
-            }
+    const float weight = blendFactor;
+    const bool fast = modestWeight(weight);
+    const Floats weights = {weight, weight, weight, weight};
+    for (int z = 0; s->buffer != nullptr && z <= s->height - 3; ++z) {
+        const int cols = s->width - 2;
+        uint32_t* row = rowOf(*s, z);
+        const uint32_t* below = rowOf(*s, z + 1) + 1;
+        // Beyond the effect picture its pixels read as zero.
+        const int covered = fast ? coveredColumns(m, z, cols) : 0;
+        const uint32_t* picture = covered > 0 ? rowOf(*m, z) : nullptr;
+        int i = 0;
+        for (; i + 4 <= covered; i += 4) {
+            const Quad d = load(below + i);
+            const Quad e = load(picture + i);
+            const Quad r = wrapBytes(byteOf(e, 0) * weights + byteOf(d, 0));
+            const Quad g = wrapBytes(byteOf(e, 1) * weights + byteOf(d, 1));
+            const Quad b = wrapBytes(byteOf(e, 2) * weights + byteOf(d, 2));
+            store(row + i, r | g << 8 | b << 16 | (d & 0xFF000000u));
         }
+        for (; i < cols; ++i) row[i] = shiftPixel(below[i], pictureAt(m, i, z), weight);
     }
     blendFactor += blendStep;
 }
 
 void zorn::ColorBlend(Surface* s) {
-    const Surface* m0 = images[0].surface;
-    if (s->buffer != nullptr) {
-        for (int z = 0; z < s->height; ++z) {
-            for (int i = 0; i < s->width; ++i) {
-                const uint32_t o = at(*s, i, z);
-                const uint32_t a = pictureAt(m0, i, z);
-                const int k = kiv::random::next() % 4;
-                const uint32_t b = pictureAt(images[k].surface, i, z);
-                const float v = blue(b) * blendFactor;
-                const float g = static_cast<float>(red(a)) + static_cast<float>(green(o)) + v;
-                at(*s, i, z) = pixel(red(a), wrapByte(g), wrapByte(0.0f - v), alpha(o));
-            }
+    const float weight = blendFactor;
+    const bool fast = modestWeight(weight);
+    if (s->buffer != nullptr && s->width > 0) draws.resize(static_cast<size_t>(s->width));
+    for (int z = 0; s->buffer != nullptr && z < s->height; ++z) {
+        uint32_t* row = rowOf(*s, z);
+        kiv::random::fill(draws.data(), static_cast<size_t>(s->width));
+        // Where all four pictures cover the row they are read directly.
+        int covered = fast ? s->width : 0;
+        const uint32_t* pictures[4];
+        for (int k = 0; k < 4; ++k) {
+            const int c = coveredColumns(images[k].surface, z, covered);
+            covered = c < covered ? c : covered;
+            pictures[k] = c > 0 ? rowOf(*images[k].surface, z) : nullptr;
         }
+        int i = 0;
+        for (; i < covered; ++i) {
+            const uint32_t o = row[i];
+            const uint32_t a = pictures[0][i];
+            const float v = static_cast<float>(blue(pictures[draws[i] & 3][i])) * weight;
+            const float g = static_cast<float>(red(a)) + static_cast<float>(green(o)) + v;
+            row[i] = red(a) | (static_cast<uint32_t>(static_cast<int32_t>(g)) & 0xFF) << 8 |
+                     (static_cast<uint32_t>(static_cast<int32_t>(0.0f - v)) & 0xFF) << 16 |
+                     (o & 0xFF000000u);
+        }
+        for (; i < s->width; ++i)
+            row[i] = blendPixel(row[i], pictureAt(images[0].surface, i, z),
+                                pictureAt(images[draws[i] & 3].surface, i, z), weight);
     }
     blendFactor += blendStep;
 }
