@@ -20,10 +20,17 @@ using kiv::video::Surface;
 typedef uint32_t Quad __attribute__((vector_size(16)));
 typedef int32_t Ints __attribute__((vector_size(16)));
 typedef float Floats __attribute__((vector_size(16)));
-typedef uint8_t Bytes __attribute__((vector_size(4)));
+typedef uint16_t Halves __attribute__((vector_size(16)));
+typedef uint8_t Bytes __attribute__((vector_size(16)));
 
 Quad load(const uint32_t* from) {
     Quad q;
+    std::memcpy(&q, from, sizeof q);
+    return q;
+}
+
+Ints loadInts(const int* from) {
+    Ints q;
     std::memcpy(&q, from, sizeof q);
     return q;
 }
@@ -91,28 +98,33 @@ uint32_t morphPixel(uint32_t a, uint32_t b, uint32_t c, uint8_t pick) {
     return pixel(r + 1, g - 1, bl - 1, 255);
 }
 
-// The byte of each of four samples that a pick selects: samples 0, 1 and 2, or 0 for pick 3.
+// The word of each of four samples that a pick selects: samples 0, 1 and 2, or 0 for pick 3.
 Quad choose(Quad pick, Quad first, Quad second, Quad third) {
     return (first & (Quad)(pick == 0)) | (second & (Quad)(pick == 1)) |
            (third & (Quad)(pick == 2));
 }
 
-// Four Morph pixels side by side.
+// Four Morph pixels side by side. Red and blue travel together, red in the low half of a lane
+// and blue in the high half; no sum of three bytes reaches the other half.
 Quad morphQuad(Quad a, Quad b, Quad c, Quad pick) {
-    const Quad ar = a & 0xFF, br = b & 0xFF, cr = c & 0xFF;
-    const Quad ab = (a >> 16) & 0xFF, bb = (b >> 16) & 0xFF, cb = (c >> 16) & 0xFF;
-    const Quad r = ((ar + br + cr) >> 2) + 1;
+    const Quad ar = a & 0xFF00FF, br = b & 0xFF00FF, cr = c & 0xFF00FF;
+    const Quad r = (((ar + br + cr) & 0xFFFF) >> 2) + 1;
     const Quad g = ((((a & 0xFF00) + (b & 0xFF00) + (c & 0xFF00)) >> 10) - 1) & 0xFF;
-    const Quad sum = choose(pick & 3, ar, br, cr) + choose((pick >> 2) & 3, ab, bb, cb) +
-                     choose(pick >> 4, ab, bb, cb);
+    const Quad blues = choose((pick >> 2) & 3, ar, br, cr) + choose(pick >> 4, ar, br, cr);
+    const Quad sum = (choose(pick & 3, ar, br, cr) & 0xFFFF) + (blues >> 16);
     const Quad bl = ((sum >> 2) - 1) & 0xFF;
     return r | g << 8 | bl << 16 | 0xFF000000u;
 }
 
+// Four pick bytes, one per lane.
 Quad picksOf(const uint8_t* from) {
-    Bytes b;
-    std::memcpy(&b, from, sizeof b);
-    return __builtin_convertvector(b, Quad);
+    uint32_t word;
+    std::memcpy(&word, from, sizeof word);
+    const Quad words = {word, 0, 0, 0};
+    // Each byte is widened with zeros twice, first to 16 bits, then to 32.
+    const Halves halves = (Halves)__builtin_shufflevector((Bytes)words, Bytes{}, 0, 16, 1, 17, 2,
+                                                          18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    return (Quad)__builtin_shufflevector(halves, Halves{}, 0, 8, 1, 9, 2, 10, 3, 11);
 }
 
 // Byte n of four pixels, as floats.
@@ -150,8 +162,9 @@ void zorn::Morph(Surface* s) {
     draws.resize(static_cast<size_t>(3) * rows);
     for (int i = 0; i < cols; ++i) {
         kiv::random::fill(draws.data(), draws.size());
+        const int* draw = draws.data();
         uint8_t* pick = morphPicks.data() + i;
-        for (int z = 0; z < rows; ++z, pick += cols) *pick = morphPick(&draws[3 * z]);
+        for (int z = 0; z < rows; ++z, pick += cols, draw += 3) *pick = morphPick(draw);
     }
     for (int z = 0; z < rows; ++z) {
         uint32_t* row = rowOf(*s, z);
@@ -195,6 +208,7 @@ void zorn::ShiftPixels(Surface* s) {
 void zorn::ColorBlend(Surface* s) {
     const float weight = blendFactor;
     const bool fast = modestWeight(weight);
+    const Floats weights = {weight, weight, weight, weight};
     if (s->buffer != nullptr && s->width > 0) draws.resize(static_cast<size_t>(s->width));
     for (int z = 0; s->buffer != nullptr && z < s->height; ++z) {
         uint32_t* row = rowOf(*s, z);
@@ -208,14 +222,18 @@ void zorn::ColorBlend(Surface* s) {
             pictures[k] = c > 0 ? rowOf(*images[k].surface, z) : nullptr;
         }
         int i = 0;
-        for (; i < covered; ++i) {
-            const uint32_t o = row[i];
-            const uint32_t a = pictures[0][i];
-            const float v = static_cast<float>(blue(pictures[draws[i] & 3][i])) * weight;
-            const float g = static_cast<float>(red(a)) + static_cast<float>(green(o)) + v;
-            row[i] = red(a) | (static_cast<uint32_t>(static_cast<int32_t>(g)) & 0xFF) << 8 |
-                     (static_cast<uint32_t>(static_cast<int32_t>(0.0f - v)) & 0xFF) << 16 |
-                     (o & 0xFF000000u);
+        for (; i + 4 <= covered; i += 4) {
+            const Quad o = load(row + i);
+            const Quad first = load(pictures[0] + i);
+            const Quad pick = (Quad)loadInts(draws.data() + i) & 3;
+            const Quad chosen = (first & (Quad)(pick == 0)) |
+                                (load(pictures[1] + i) & (Quad)(pick == 1)) |
+                                (load(pictures[2] + i) & (Quad)(pick == 2)) |
+                                (load(pictures[3] + i) & (Quad)(pick == 3));
+            const Floats v = byteOf(chosen, 2) * weights;
+            const Floats g = byteOf(first, 0) + byteOf(o, 1) + v;
+            store(row + i, (first & 0xFF) | wrapBytes(g) << 8 | wrapBytes(Floats{} - v) << 16 |
+                               (o & 0xFF000000u));
         }
         for (; i < s->width; ++i)
             row[i] = blendPixel(row[i], pictureAt(images[0].surface, i, z),

@@ -51,15 +51,15 @@ void fill(int* out, size_t count) {
         store(x + j, value);
         before = last;
         last = value;
+        // The block kLead values back is reached no more: it becomes its draws.
+        store(x + j - kLead, load(x + j - kLead) >> 1);
     }
     for (; j < count; ++j) x[j] = x[j - 3] + x[j - 31];
     // The ring takes the newest values, which the next draws reach back to.
     const uint32_t newest = (state.pos + static_cast<uint32_t>(count - kLead)) & kRingMask;
     for (uint32_t m = 0; m < 34; ++m) state.ring[(newest - m) & kRingMask] = x[count - 1 - m];
     state.pos = newest;
-    size_t k = 0;
-    for (; k + 4 <= count; k += 4) store(x + k, load(x + k) >> 1);
-    for (; k < count; ++k) x[k] >>= 1;
+    for (size_t k = count - count % 4 - kLead; k < count; ++k) x[k] >>= 1;
 }
 
 }  // namespace kiv::random
