@@ -86,6 +86,28 @@ uint8_t morphPick(const int* draw) {
                                 (draw[2] & 3) << 4);
 }
 
+// The remainders modulo 3 of four non-negative ints. 2^16 leaves 1 modulo 3, so the two halves
+// of a value add up to the same remainder; their sum is small enough that x * 43691 >> 17 gives
+// x / 3 exactly without leaving 32 bits.
+Quad remainders3(Quad x) {
+    x = (x >> 16) + (x & 0xFFFF);
+    return x - ((x * 43691) >> 17) * 3;
+}
+
+// Morph's picks for four pixels of a column from their twelve draws, one pick per lane.
+Quad morphPicks4(const int* draw) {
+    const Quad d0 = (Quad)loadInts(draw), d1 = (Quad)loadInts(draw + 4),
+               d2 = (Quad)loadInts(draw + 8);
+    // Draws 0, 3, 6, 9 are the first picks, 1, 4, 7, 10 the second, 2, 5, 8, 11 the third.
+    const Quad p = __builtin_shufflevector(__builtin_shufflevector(d0, d1, 0, 3, 6, 7), d2, 0, 1,
+                                           2, 5);
+    const Quad q = __builtin_shufflevector(__builtin_shufflevector(d0, d1, 1, 4, 7, 7), d2, 0, 1,
+                                           2, 6);
+    const Quad t = __builtin_shufflevector(__builtin_shufflevector(d0, d1, 2, 5, 5, 5), d2, 0, 1,
+                                           4, 7);
+    return (p & 3) | remainders3(q) << 2 | (t & 3) << 4;
+}
+
 // One Morph pixel from its samples a (itself), b (right) and c (below) and its picks.
 uint32_t morphPixel(uint32_t a, uint32_t b, uint32_t c, uint8_t pick) {
     const uint32_t colors[4] = {a, b, c, 0};
@@ -164,7 +186,15 @@ void zorn::Morph(Surface* s) {
         kiv::random::fill(draws.data(), draws.size());
         const int* draw = draws.data();
         uint8_t* pick = morphPicks.data() + i;
-        for (int z = 0; z < rows; ++z, pick += cols, draw += 3) *pick = morphPick(draw);
+        int z = 0;
+        for (; z + 4 <= rows; z += 4, pick += 4 * static_cast<ptrdiff_t>(cols), draw += 12) {
+            const Quad four = morphPicks4(draw);
+            pick[0] = static_cast<uint8_t>(four[0]);
+            pick[cols] = static_cast<uint8_t>(four[1]);
+            pick[2 * static_cast<ptrdiff_t>(cols)] = static_cast<uint8_t>(four[2]);
+            pick[3 * static_cast<ptrdiff_t>(cols)] = static_cast<uint8_t>(four[3]);
+        }
+        for (; z < rows; ++z, pick += cols, draw += 3) *pick = morphPick(draw);
     }
     for (int z = 0; z < rows; ++z) {
         uint32_t* row = rowOf(*s, z);
