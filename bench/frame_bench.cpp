@@ -26,6 +26,9 @@ namespace {
 using namespace fourfall;
 using kiv::video::Surface;
 
+// How long each benchmark runs at least: the whole run takes about a minute.
+constexpr double kSeconds = 3.0;
+
 // A copy of the start picture at the window's size: what the effects work on.
 std::unique_ptr<Surface> startPicture() {
     std::unique_ptr<Surface> s(kiv::video::newSurface(windowWidth, windowHeight));
@@ -53,13 +56,13 @@ void BM_Rand(benchmark::State& state) {
     kiv::random::seed(1);
     for (auto _ : state) benchmark::DoNotOptimize(kiv::random::next());
 }
-BENCHMARK(BM_Rand);
+BENCHMARK(BM_Rand)->MinTime(kSeconds);
 
 void BM_StdRand(benchmark::State& state) {
     std::srand(1);
     for (auto _ : state) benchmark::DoNotOptimize(std::rand());
 }
-BENCHMARK(BM_StdRand);
+BENCHMARK(BM_StdRand)->MinTime(kSeconds);
 
 // One pass of an effect over the start picture, with the weight it has after a key release.
 template <typename Pass>
@@ -77,39 +80,39 @@ void runEffect(benchmark::State& state, Pass pass) {
 void BM_Morph(benchmark::State& state) {
     runEffect(state, [](zorn& fx, Surface* s) { fx.Morph(s); });
 }
-BENCHMARK(BM_Morph);
+BENCHMARK(BM_Morph)->MinTime(kSeconds);
 
 void BM_MorphReference(benchmark::State& state) {
     runEffect(state, reference::Morph);
 }
-BENCHMARK(BM_MorphReference);
+BENCHMARK(BM_MorphReference)->MinTime(kSeconds);
 
 void BM_ShiftPixels(benchmark::State& state) {
     runEffect(state, [](zorn& fx, Surface* s) { fx.ShiftPixels(s); });
 }
-BENCHMARK(BM_ShiftPixels);
+BENCHMARK(BM_ShiftPixels)->MinTime(kSeconds);
 
 void BM_ShiftPixelsReference(benchmark::State& state) {
     runEffect(state, reference::ShiftPixels);
 }
-BENCHMARK(BM_ShiftPixelsReference);
+BENCHMARK(BM_ShiftPixelsReference)->MinTime(kSeconds);
 
 void BM_ColorBlend(benchmark::State& state) {
     runEffect(state, [](zorn& fx, Surface* s) { fx.ColorBlend(s); });
 }
-BENCHMARK(BM_ColorBlend);
+BENCHMARK(BM_ColorBlend)->MinTime(kSeconds);
 
 void BM_ColorBlendReference(benchmark::State& state) {
     runEffect(state, reference::ColorBlend);
 }
-BENCHMARK(BM_ColorBlendReference);
+BENCHMARK(BM_ColorBlendReference)->MinTime(kSeconds);
 
 void BM_Tick(benchmark::State& state) {
     halfFullBoard();
     for (auto _ : state) game.tick();
     state.counters["score"] = brel::score.score;  // stays 0: nothing matched
 }
-BENCHMARK(BM_Tick);
+BENCHMARK(BM_Tick)->MinTime(kSeconds);
 
 void BM_PresentOnly(benchmark::State& state) {
     if (kiv::system::init_system() != 1) {
@@ -120,7 +123,7 @@ void BM_PresentOnly(benchmark::State& state) {
     for (auto _ : state) kiv::system::copy_surface(*screen);
     kiv::system::quit_system();
 }
-BENCHMARK(BM_PresentOnly);
+BENCHMARK(BM_PresentOnly)->MinTime(kSeconds);
 
 // Whole frames of one screen as the main loop draws them, without presenting.
 void runFrames(benchmark::State& state, int screenState) {
@@ -138,17 +141,17 @@ void runFrames(benchmark::State& state, int screenState) {
 void BM_StartFrame(benchmark::State& state) {
     runFrames(state, StartScreen);
 }
-BENCHMARK(BM_StartFrame);
+BENCHMARK(BM_StartFrame)->MinTime(kSeconds);
 
 void BM_PlayingFrame(benchmark::State& state) {
     runFrames(state, Playing);
 }
-BENCHMARK(BM_PlayingFrame);
+BENCHMARK(BM_PlayingFrame)->MinTime(kSeconds);
 
 void BM_GameOverFrame(benchmark::State& state) {
     runFrames(state, GameOver);
 }
-BENCHMARK(BM_GameOverFrame);
+BENCHMARK(BM_GameOverFrame)->MinTime(kSeconds);
 
 void BM_StatusLine(benchmark::State& state) {
     std::unique_ptr<Surface> screen(kiv::video::newSurface(windowWidth, windowHeight));
@@ -157,7 +160,7 @@ void BM_StatusLine(benchmark::State& state) {
         benchmark::DoNotOptimize(screen->buffer[0]);
     }
 }
-BENCHMARK(BM_StatusLine);
+BENCHMARK(BM_StatusLine)->MinTime(kSeconds);
 
 }  // namespace
 
