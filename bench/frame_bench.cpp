@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/assets.h"
 #include "app/controller.h"
@@ -25,9 +27,6 @@ namespace {
 
 using namespace fourfall;
 using kiv::video::Surface;
-
-// How long each benchmark runs at least: the whole run takes about a minute.
-constexpr double kSeconds = 3.0;
 
 // A copy of the start picture at the window's size: what the effects work on.
 std::unique_ptr<Surface> startPicture() {
@@ -56,13 +55,13 @@ void BM_Rand(benchmark::State& state) {
     kiv::random::seed(1);
     for (auto _ : state) benchmark::DoNotOptimize(kiv::random::next());
 }
-BENCHMARK(BM_Rand)->MinTime(kSeconds);
+BENCHMARK(BM_Rand);
 
 void BM_StdRand(benchmark::State& state) {
     std::srand(1);
     for (auto _ : state) benchmark::DoNotOptimize(std::rand());
 }
-BENCHMARK(BM_StdRand)->MinTime(kSeconds);
+BENCHMARK(BM_StdRand);
 
 // One pass of an effect over the start picture, with the weight it has after a key release.
 template <typename Pass>
@@ -80,39 +79,39 @@ void runEffect(benchmark::State& state, Pass pass) {
 void BM_Morph(benchmark::State& state) {
     runEffect(state, [](zorn& fx, Surface* s) { fx.Morph(s); });
 }
-BENCHMARK(BM_Morph)->MinTime(kSeconds);
+BENCHMARK(BM_Morph);
 
 void BM_MorphReference(benchmark::State& state) {
     runEffect(state, reference::Morph);
 }
-BENCHMARK(BM_MorphReference)->MinTime(kSeconds);
+BENCHMARK(BM_MorphReference);
 
 void BM_ShiftPixels(benchmark::State& state) {
     runEffect(state, [](zorn& fx, Surface* s) { fx.ShiftPixels(s); });
 }
-BENCHMARK(BM_ShiftPixels)->MinTime(kSeconds);
+BENCHMARK(BM_ShiftPixels);
 
 void BM_ShiftPixelsReference(benchmark::State& state) {
     runEffect(state, reference::ShiftPixels);
 }
-BENCHMARK(BM_ShiftPixelsReference)->MinTime(kSeconds);
+BENCHMARK(BM_ShiftPixelsReference);
 
 void BM_ColorBlend(benchmark::State& state) {
     runEffect(state, [](zorn& fx, Surface* s) { fx.ColorBlend(s); });
 }
-BENCHMARK(BM_ColorBlend)->MinTime(kSeconds);
+BENCHMARK(BM_ColorBlend);
 
 void BM_ColorBlendReference(benchmark::State& state) {
     runEffect(state, reference::ColorBlend);
 }
-BENCHMARK(BM_ColorBlendReference)->MinTime(kSeconds);
+BENCHMARK(BM_ColorBlendReference);
 
 void BM_Tick(benchmark::State& state) {
     halfFullBoard();
     for (auto _ : state) game.tick();
     state.counters["score"] = brel::score.score;  // stays 0: nothing matched
 }
-BENCHMARK(BM_Tick)->MinTime(kSeconds);
+BENCHMARK(BM_Tick);
 
 void BM_PresentOnly(benchmark::State& state) {
     if (kiv::system::init_system() != 1) {
@@ -123,7 +122,7 @@ void BM_PresentOnly(benchmark::State& state) {
     for (auto _ : state) kiv::system::copy_surface(*screen);
     kiv::system::quit_system();
 }
-BENCHMARK(BM_PresentOnly)->MinTime(kSeconds);
+BENCHMARK(BM_PresentOnly);
 
 // Whole frames of one screen as the main loop draws them, without presenting.
 void runFrames(benchmark::State& state, int screenState) {
@@ -141,17 +140,17 @@ void runFrames(benchmark::State& state, int screenState) {
 void BM_StartFrame(benchmark::State& state) {
     runFrames(state, StartScreen);
 }
-BENCHMARK(BM_StartFrame)->MinTime(kSeconds);
+BENCHMARK(BM_StartFrame);
 
 void BM_PlayingFrame(benchmark::State& state) {
     runFrames(state, Playing);
 }
-BENCHMARK(BM_PlayingFrame)->MinTime(kSeconds);
+BENCHMARK(BM_PlayingFrame);
 
 void BM_GameOverFrame(benchmark::State& state) {
     runFrames(state, GameOver);
 }
-BENCHMARK(BM_GameOverFrame)->MinTime(kSeconds);
+BENCHMARK(BM_GameOverFrame);
 
 void BM_StatusLine(benchmark::State& state) {
     std::unique_ptr<Surface> screen(kiv::video::newSurface(windowWidth, windowHeight));
@@ -160,7 +159,7 @@ void BM_StatusLine(benchmark::State& state) {
         benchmark::DoNotOptimize(screen->buffer[0]);
     }
 }
-BENCHMARK(BM_StatusLine)->MinTime(kSeconds);
+BENCHMARK(BM_StatusLine);
 
 }  // namespace
 
@@ -175,7 +174,14 @@ int main(int argc, char** argv) {
         std::cerr << "fourfall-bench: no generated pictures in " << resources << "\n";
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    // Each benchmark runs three seconds unless the command line says otherwise (a later flag
+    // wins), so the whole run takes about a minute and the names stay plain.
+    std::vector<char*> args(argv, argv + argc);
+    char minTime[] = "--benchmark_min_time=3";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), minTime);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
