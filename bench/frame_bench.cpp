@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
         std::cerr << "fourfall-bench: no generated pictures in " << resources << "\n";
         return 1;
     }
-    // Each benchmark runs 1.5 seconds of processor time unless the command line says otherwise (a later flag
-    // wins), so the whole run takes about a minute and the names stay plain.
+    // Each benchmark runs 1.5 seconds of processor time unless the command line says otherwise
+    // (a later flag wins), so the whole run takes about a minute and the names stay plain.
     std::vector<char*> args(argv, argv + argc);
     char minTime[] = "--benchmark_min_time=1.5";
     args.insert(args.begin() + (argc > 0 ? 1 : 0), minTime);
