@@ -168,9 +168,9 @@ int main(int argc, char** argv) {
     // from whatever directory and by whatever name the bench was started.
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string resources =
-        resourceDirectory(length > 0 ? self : (argc > 0 ? argv[0] : ""));
-    if (chdir(resources.c_str()) != 0 || !loadAssets() || assets.startBackground.buffer == nullptr) {
+    const std::string resources = resourceDirectory(length > 0 ? self : (argc > 0 ? argv[0] : ""));
+    if (chdir(resources.c_str()) != 0 || !loadAssets() ||
+        assets.startBackground.buffer == nullptr) {
         std::cerr << "fourfall-bench: no generated pictures in " << resources << "\n";
         return 1;
     }

@@ -39,10 +39,18 @@ void store(uint32_t* to, Quad q) {
     std::memcpy(to, &q, sizeof q);
 }
 
-uint32_t red(uint32_t p) { return p & 0xFFu; }
-uint32_t green(uint32_t p) { return (p >> 8) & 0xFFu; }
-uint32_t blue(uint32_t p) { return (p >> 16) & 0xFFu; }
-uint32_t alpha(uint32_t p) { return p >> 24; }
+uint32_t red(uint32_t p) {
+    return p & 0xFFu;
+}
+uint32_t green(uint32_t p) {
+    return (p >> 8) & 0xFFu;
+}
+uint32_t blue(uint32_t p) {
+    return (p >> 16) & 0xFFu;
+}
+uint32_t alpha(uint32_t p) {
+    return p >> 24;
+}
 
 // A pixel word from its four bytes; each value keeps only its low 8 bits.
 uint32_t pixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -99,12 +107,12 @@ Quad morphPicks4(const int* draw) {
     const Quad d0 = (Quad)loadInts(draw), d1 = (Quad)loadInts(draw + 4),
                d2 = (Quad)loadInts(draw + 8);
     // Draws 0, 3, 6, 9 are the first picks, 1, 4, 7, 10 the second, 2, 5, 8, 11 the third.
-    const Quad p = __builtin_shufflevector(__builtin_shufflevector(d0, d1, 0, 3, 6, 7), d2, 0, 1,
-                                           2, 5);
-    const Quad q = __builtin_shufflevector(__builtin_shufflevector(d0, d1, 1, 4, 7, 7), d2, 0, 1,
-                                           2, 6);
-    const Quad t = __builtin_shufflevector(__builtin_shufflevector(d0, d1, 2, 5, 5, 5), d2, 0, 1,
-                                           4, 7);
+    const Quad p =
+        __builtin_shufflevector(__builtin_shufflevector(d0, d1, 0, 3, 6, 7), d2, 0, 1, 2, 5);
+    const Quad q =
+        __builtin_shufflevector(__builtin_shufflevector(d0, d1, 1, 4, 7, 7), d2, 0, 1, 2, 6);
+    const Quad t =
+        __builtin_shufflevector(__builtin_shufflevector(d0, d1, 2, 5, 5, 5), d2, 0, 1, 4, 7);
     return (p & 3) | remainders3(q) << 2 | (t & 3) << 4;
 }
 
@@ -114,16 +122,15 @@ uint32_t morphPixel(uint32_t a, uint32_t b, uint32_t c, uint8_t pick) {
     // The sum of three is divided by four, so the picture darkens.
     const uint32_t r = (red(a) + red(b) + red(c)) >> 2;
     const uint32_t g = (green(a) + green(b) + green(c)) >> 2;
-    const uint32_t bl = (red(colors[pick & 3]) + blue(colors[(pick >> 2) & 3]) +
-                         blue(colors[pick >> 4])) >> 2;
+    const uint32_t bl =
+        (red(colors[pick & 3]) + blue(colors[(pick >> 2) & 3]) + blue(colors[pick >> 4])) >> 2;
     // Green and blue wrap from 0 to 255, which makes dark areas flash.
     return pixel(r + 1, g - 1, bl - 1, 255);
 }
 
 // The word of each of four samples that a pick selects: samples 0, 1 and 2, or 0 for pick 3.
 Quad choose(Quad pick, Quad first, Quad second, Quad third) {
-    return (first & (Quad)(pick == 0)) | (second & (Quad)(pick == 1)) |
-           (third & (Quad)(pick == 2));
+    return (first & (Quad)(pick == 0)) | (second & (Quad)(pick == 1)) | (third & (Quad)(pick == 2));
 }
 
 // Four Morph pixels side by side. Red and blue travel together, red in the low half of a lane
@@ -156,7 +163,7 @@ Floats byteOf(Quad pixels, int n) {
 
 // The low 8 bits of four sums truncated toward zero; every sum must be an int.
 Quad wrapBytes(Floats v) {
-    return (Quad)__builtin_convertvector(v, Ints) & 0xFF;
+    return (Quad) __builtin_convertvector(v, Ints) & 0xFF;
 }
 
 // One ShiftPixels pixel from its neighbour d and effect picture pixel e.
@@ -203,8 +210,8 @@ void zorn::Morph(Surface* s) {
         int i = 0;
         // Four pixels read their right neighbours up to column i + 4, which is written later.
         for (; i + 4 <= cols; i += 4)
-            store(row + i, morphQuad(load(row + i), load(row + i + 1), load(below + i),
-                                     picksOf(pick + i)));
+            store(row + i,
+                  morphQuad(load(row + i), load(row + i + 1), load(below + i), picksOf(pick + i)));
         for (; i < cols; ++i) row[i] = morphPixel(row[i], row[i + 1], below[i], pick[i]);
     }
 }

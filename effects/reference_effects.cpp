@@ -15,10 +15,18 @@ namespace {
 
 using kiv::video::Surface;
 
-uint32_t red(uint32_t p) { return p & 0xFFu; }
-uint32_t green(uint32_t p) { return (p >> 8) & 0xFFu; }
-uint32_t blue(uint32_t p) { return (p >> 16) & 0xFFu; }
-uint32_t alpha(uint32_t p) { return p >> 24; }
+uint32_t red(uint32_t p) {
+    return p & 0xFFu;
+}
+uint32_t green(uint32_t p) {
+    return (p >> 8) & 0xFFu;
+}
+uint32_t blue(uint32_t p) {
+    return (p >> 16) & 0xFFu;
+}
+uint32_t alpha(uint32_t p) {
+    return p >> 24;
+}
 
 // A pixel word from its four bytes; each value keeps only its low 8 bits.
 uint32_t pixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {

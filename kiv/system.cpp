@@ -30,9 +30,9 @@ typedef uint32_t Quad __attribute__((vector_size(16)));
 
 // Writes the generic surface's pixels into a window surface of the same size whose layout is the
 // usual xRGB word, as the media library's blending over black gives: an opaque pixel keeps its
-// colour (and its alpha in the unused byte), a fully transparent one is all zero. False, leaving the window surface half written, as soon as a row
-// holds a partly transparent pixel, or when the window surface is of another kind: the media
-// library's blending then does the whole frame.
+// colour (and its alpha in the unused byte), a fully transparent one is all zero. False, leaving
+// the window surface half written, as soon as a row holds a partly transparent pixel, or when the
+// window surface is of another kind: the media library's blending then does the whole frame.
 bool present_opaque(SDL_Surface* video) {
     if (video->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(video) ||
         video->w != generic->w || video->h != generic->h || generic->pitch != generic->w * 4)
@@ -50,8 +50,7 @@ bool present_opaque(SDL_Surface* video) {
             const Quad alpha = p >> 24;
             // Alpha 1 to 254 wraps below 254 after the subtraction; 0 and 255 do not.
             partly |= (Quad)(alpha - 1 < 254);
-            const Quad swapped =
-                (p & 0xFF) << 16 | (p & 0xFF00FF00) | ((p >> 16) & 0xFF);
+            const Quad swapped = (p & 0xFF) << 16 | (p & 0xFF00FF00) | ((p >> 16) & 0xFF);
             const Quad shown = swapped & (Quad)(alpha == 255);
             std::memcpy(to + x, &shown, sizeof shown);
         }

@@ -26,8 +26,12 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -93,13 +97,12 @@ struct Twins {
         for (int i = 0; i < s.width * s.height; ++i)
             if (mine->buffer[i] != s.buffer[i])
                 return ::testing::AssertionFailure()
-                       << kEffectNames[effect] << ": pixel (" << i % s.width << ", "
-                       << i / s.width << ") is " << std::hex << mine->buffer[i] << ", not "
-                       << s.buffer[i];
+                       << kEffectNames[effect] << ": pixel (" << i % s.width << ", " << i / s.width
+                       << ") is " << std::hex << mine->buffer[i] << ", not " << s.buffer[i];
         if (std::memcmp(&fast.blendFactor, &plain.blendFactor, sizeof(float)) != 0)
-            return ::testing::AssertionFailure() << kEffectNames[effect] << ": weight "
-                                                 << fast.blendFactor << ", not "
-                                                 << plain.blendFactor;
+            return ::testing::AssertionFailure()
+                   << kEffectNames[effect] << ": weight " << fast.blendFactor << ", not "
+                   << plain.blendFactor;
         for (int n = 0; n < 40; ++n)
             if (kiv::random::next() != std::rand())
                 return ::testing::AssertionFailure()
@@ -164,9 +167,9 @@ TEST_F(GamePictures, WindowAndLargerSurfaces) {
 TEST(FastEffects, AwkwardSizesAndPictures) {
     const struct {
         int w, h;
-    } sizes[] = {{0, 0}, {0, 5}, {5, 0},  {1, 1},  {2, 2},  {1, 9},  {9, 1},    {2, 9},
-                 {9, 2}, {3, 3}, {4, 3},  {5, 4},  {6, 3},  {7, 5},  {8, 8},    {13, 11},
-                 {3, 40}, {1281, 7}, {7, 1281}, {1282, 4}, {1283, 3}};
+    } sizes[] = {{0, 0}, {0, 5},   {5, 0},  {1, 1},    {2, 2},    {1, 9},    {9, 1},
+                 {2, 9}, {9, 2},   {3, 3},  {4, 3},    {5, 4},    {6, 3},    {7, 5},
+                 {8, 8}, {13, 11}, {3, 40}, {1281, 7}, {7, 1281}, {1282, 4}, {1283, 3}};
     for (int layout = 0; layout < 3; ++layout) {
         for (const auto& size : sizes) {
             SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " layout " << layout);
@@ -189,8 +192,17 @@ TEST(FastEffects, AwkwardSizesAndPictures) {
 
 // Weights that make the sums wrap, reach beyond any int, or are no number at all.
 TEST(FastEffects, WeightsThatWrap) {
-    const float weights[] = {0.0f,   1.0f,   1.001f, 2.5f,   -3.75f, 300.0f,
-                             7.9e6f, 8.1e6f, 1e9f,   -1e9f,  std::numeric_limits<float>::infinity(),
+    const float weights[] = {0.0f,
+                             1.0f,
+                             1.001f,
+                             2.5f,
+                             -3.75f,
+                             300.0f,
+                             7.9e6f,
+                             8.1e6f,
+                             1e9f,
+                             -1e9f,
+                             std::numeric_limits<float>::infinity(),
                              std::numeric_limits<float>::quiet_NaN()};
     for (float weight : weights) {
         SCOPED_TRACE(weight);

@@ -126,8 +126,8 @@ TEST_F(Window, PresentsTheFrameOverBlackWithAlphaAsOpacity) {
 // surface of the window surface's kind, word for word.
 std::vector<uint32_t> blendedBySdl(const Surface& frame, const SDL_Surface* video) {
     SDL_Surface* from = kiv::system::create_rgba_surface(frame.width, frame.height);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, video->w, video->h, 32,
-                                                     video->format->format);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormat(0, video->w, video->h, 32, video->format->format);
     std::memcpy(from->pixels, frame.buffer, sizeof(uint32_t) * frame.width * frame.height);
     SDL_FillRect(to, nullptr, 0);
     SDL_BlitSurface(from, nullptr, to, nullptr);
