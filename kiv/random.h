@@ -55,7 +55,7 @@ constexpr State seeded(unsigned value) {
 }
 
 // The generator; before any seed it draws as if seeded with 1, as rand does.
-inline State state = seeded(1);
+inline constinit State state = seeded(1);
 
 }  // namespace detail
 
