@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,9 @@ SDL_Window* window = nullptr;
 // A surface of the window's size in the engine's byte order; it borrows the frame's pixels for
 // the length of one transfer.
 SDL_Surface* generic = nullptr;
+// The generic surface's own pixels, made on first use: the frames the program presents are its
+// own, so a window that only ever presents frames never touches a block of its size.
+void* genericPixels = nullptr;
 int windowWidth = 0;
 int windowHeight = 0;
 bool fullscreen = false;
@@ -66,6 +70,14 @@ bool present_opaque(SDL_Surface* video) {
     return true;
 }
 
+// Gives the generic surface its own zeroed pixels if it has none yet.
+void use_own_pixels() {
+    if (genericPixels != nullptr) return;
+    genericPixels = std::calloc(static_cast<size_t>(generic->h), generic->pitch);
+    if (genericPixels == nullptr) throw Exception("Could not allocate Memory!");
+    generic->pixels = genericPixels;
+}
+
 // Lays the generic surface over black on the window and shows it.
 void present_generic() {
     SDL_Surface* video = SDL_GetWindowSurface(window);
@@ -94,8 +106,8 @@ video::Surface* create_window(int width, int height) {
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         failure = "Error could not create Generic Surface";
     } else {
-        generic =
-            SDL_CreateRGBSurface(0, width, height, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+        generic = SDL_CreateRGBSurfaceFrom(nullptr, width, height, 32, width * 4, kRedMask,
+                                           kGreenMask, kBlueMask, kAlphaMask);
         if (generic == nullptr)
             failure = std::string("Error could not create Generic Surface: ") + SDL_GetError();
     }
@@ -125,6 +137,8 @@ int copy_surface(video::Surface& surface) {
 int quit_system() {
     SDL_FreeSurface(generic);
     generic = nullptr;
+    std::free(genericPixels);
+    genericPixels = nullptr;
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
@@ -153,11 +167,13 @@ void toggle_fullscreen() {
 }
 
 void* screen_pixels() {
+    use_own_pixels();
     if (SDL_MUSTLOCK(generic)) SDL_LockSurface(generic);
     return generic->pixels;
 }
 
 void update_screen() {
+    use_own_pixels();
     if (SDL_MUSTLOCK(generic)) SDL_UnlockSurface(generic);
     present_generic();
 }
