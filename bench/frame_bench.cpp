@@ -1,12 +1,23 @@
-// bench/frame_bench.cpp: what every frame and every tick costs: drawing a frame of play,
-// presenting it, the status line, and a tick of the four fields.
+// bench/frame_bench.cpp: what every frame and every tick costs, at the program's window size with
+// its generated pictures: the random draws, each pixel effect beside its plain reference, whole
+// frames of the three screens, presentation, the status line and a tick of the four fields.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/assets.h"
 #include "app/controller.h"
+#include "app/loop.h"
+#include "app/resources.h"
 #include "app/screens.h"
+#include "app/window.h"
+#include "effects/reference_effects.h"
 #include "game/score.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
@@ -15,39 +26,85 @@
 namespace {
 
 using namespace fourfall;
+using kiv::video::Surface;
+
+// A copy of the start picture at the window's size: what the effects work on.
+std::unique_ptr<Surface> startPicture() {
+    std::unique_ptr<Surface> s(kiv::video::newSurface(windowWidth, windowHeight));
+    const Surface& start = assets.startBackground;
+    for (int y = 0; y < windowHeight && y < start.height; ++y)
+        for (int x = 0; x < windowWidth && x < start.width; ++x)
+            s->buffer[y * windowWidth + x] = start.buffer[y * start.width + x];
+    return s;
+}
 
 // A game whose fields are half full in a pattern of colours that never matches, so a tick finds
 // nothing to clear and the board stays as it is from one iteration to the next.
 void halfFullBoard() {
     kiv::random::seed(5);
-    const FieldSizes sizes = fieldSizes(1280, 720);
+    const FieldSizes sizes = fieldSizes(windowWidth, windowHeight);
     game.newGame(sizes.columns, sizes.rows, sizes.sideColumns, sizes.sideRows);
     for (brel::Grid& grid : game.grids)
         for (uint32_t c = 0; c < grid.columns; ++c)
             for (uint32_t r = grid.rows / 2; r < grid.rows; ++r)
                 grid.cells[c][r].color = 1 + (c % 2) + 2 * (r % 2) + (c % 4 >= 2 ? 4 : 0);
     game.setActive(1);
-    gameState = Playing;
 }
 
-void BM_PlayingFrame(benchmark::State& state) {
-    std::unique_ptr<kiv::video::Surface> screen(kiv::video::newSurface(1280, 720));
-    halfFullBoard();
-    for (auto _ : state) {
-        drawPlayingFrame(*screen);
-        benchmark::DoNotOptimize(screen->buffer[0]);
-    }
+void BM_Rand(benchmark::State& state) {
+    kiv::random::seed(1);
+    for (auto _ : state) benchmark::DoNotOptimize(kiv::random::next());
 }
-BENCHMARK(BM_PlayingFrame);
+BENCHMARK(BM_Rand);
 
-void BM_StatusLine(benchmark::State& state) {
-    std::unique_ptr<kiv::video::Surface> screen(kiv::video::newSurface(1280, 720));
+void BM_StdRand(benchmark::State& state) {
+    std::srand(1);
+    for (auto _ : state) benchmark::DoNotOptimize(std::rand());
+}
+BENCHMARK(BM_StdRand);
+
+// One pass of an effect over the start picture, with the weight it has after a key release.
+template <typename Pass>
+void runEffect(benchmark::State& state, Pass pass) {
+    std::unique_ptr<Surface> s = startPicture();
+    zorn& fx = assets.effects;
+    fx.blendStep = 0.1f;
     for (auto _ : state) {
-        drawStatusLine(*screen, assets.font, 12, 345678, 910);
-        benchmark::DoNotOptimize(screen->buffer[0]);
+        fx.blendFactor = 1.0f;
+        pass(fx, s.get());
+        benchmark::DoNotOptimize(s->buffer[0]);
     }
 }
-BENCHMARK(BM_StatusLine);
+
+void BM_Morph(benchmark::State& state) {
+    runEffect(state, [](zorn& fx, Surface* s) { fx.Morph(s); });
+}
+BENCHMARK(BM_Morph);
+
+void BM_MorphReference(benchmark::State& state) {
+    runEffect(state, reference::Morph);
+}
+BENCHMARK(BM_MorphReference);
+
+void BM_ShiftPixels(benchmark::State& state) {
+    runEffect(state, [](zorn& fx, Surface* s) { fx.ShiftPixels(s); });
+}
+BENCHMARK(BM_ShiftPixels);
+
+void BM_ShiftPixelsReference(benchmark::State& state) {
+    runEffect(state, reference::ShiftPixels);
+}
+BENCHMARK(BM_ShiftPixelsReference);
+
+void BM_ColorBlend(benchmark::State& state) {
+    runEffect(state, [](zorn& fx, Surface* s) { fx.ColorBlend(s); });
+}
+BENCHMARK(BM_ColorBlend);
+
+void BM_ColorBlendReference(benchmark::State& state) {
+    runEffect(state, reference::ColorBlend);
+}
+BENCHMARK(BM_ColorBlendReference);
 
 void BM_Tick(benchmark::State& state) {
     halfFullBoard();
@@ -56,22 +113,75 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick);
 
-void BM_Present(benchmark::State& state) {
+void BM_PresentOnly(benchmark::State& state) {
     if (kiv::system::init_system() != 1) {
         state.SkipWithError("no video");
         return;
     }
-    std::unique_ptr<kiv::video::Surface> screen(kiv::system::create_window(1280, 720));
+    std::unique_ptr<Surface> screen(kiv::system::create_window(windowWidth, windowHeight));
     for (auto _ : state) kiv::system::copy_surface(*screen);
     kiv::system::quit_system();
 }
-BENCHMARK(BM_Present);
+BENCHMARK(BM_PresentOnly);
+
+// Whole frames of one screen as the main loop draws them, without presenting.
+void runFrames(benchmark::State& state, int screenState) {
+    std::unique_ptr<Surface> screen = startPicture();
+    halfFullBoard();
+    gameState = screenState;
+    assets.effects.blendStep = 0.1f;
+    for (auto _ : state) {
+        assets.effects.blendFactor = 1.0f;
+        drawFrame(*screen);
+        benchmark::DoNotOptimize(screen->buffer[0]);
+    }
+}
+
+void BM_StartFrame(benchmark::State& state) {
+    runFrames(state, StartScreen);
+}
+BENCHMARK(BM_StartFrame);
+
+void BM_PlayingFrame(benchmark::State& state) {
+    runFrames(state, Playing);
+}
+BENCHMARK(BM_PlayingFrame);
+
+void BM_GameOverFrame(benchmark::State& state) {
+    runFrames(state, GameOver);
+}
+BENCHMARK(BM_GameOverFrame);
+
+void BM_StatusLine(benchmark::State& state) {
+    std::unique_ptr<Surface> screen(kiv::video::newSurface(windowWidth, windowHeight));
+    for (auto _ : state) {
+        drawStatusLine(*screen, assets.font, 12, 345678, 910);
+        benchmark::DoNotOptimize(screen->buffer[0]);
+    }
+}
+BENCHMARK(BM_StatusLine);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    loadAssets();  // the font; pictures from the current directory, if any
-    benchmark::Initialize(&argc, argv);
+    // The pictures are found the way the program finds them, beside the program's directory,
+    // from whatever directory and by whatever name the bench was started.
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string resources = resourceDirectory(length > 0 ? self : (argc > 0 ? argv[0] : ""));
+    if (chdir(resources.c_str()) != 0 || !loadAssets() ||
+        assets.startBackground.buffer == nullptr) {
+        std::cerr << "fourfall-bench: no generated pictures in " << resources << "\n";
+        return 1;
+    }
+    // Each benchmark runs 1.5 seconds of processor time unless the command line says otherwise
+    // (a later flag wins), so the whole run takes about a minute and the names stay plain.
+    std::vector<char*> args(argv, argv + argc);
+    char minTime[] = "--benchmark_min_time=1.5";
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), minTime);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -28,15 +28,26 @@ std::vector<std::string> readEntries(std::istream& in) {
 
 // Nearest-neighbour scaling: every destination pixel takes the source pixel its position falls
 // on, all four bytes, with no filtering. The products are taken in 64 bits so that no picture
-// size can make them overflow.
+// size can make them overflow. Along a row the source column x * sw / dw is carried from one
+// pixel to the next as quotient and remainder, so the start-up pays no division per pixel.
 void scaleInto(const Surface& from, Surface& to) {
     if (from.buffer == nullptr || from.width < 1 || from.height < 1) return;
     const int64_t sw = from.width, sh = from.height;
     const int64_t dw = to.width, dh = to.height;
+    const int64_t step = sw / dw, stepRemainder = sw % dw;
     for (int64_t y = 0; y < dh; ++y) {
         const uint32_t* sourceRow = from.buffer + (y * sh / dh) * sw;
         uint32_t* row = to.buffer + y * dw;
-        for (int64_t x = 0; x < dw; ++x) row[x] = sourceRow[x * sw / dw];
+        int64_t column = 0, remainder = 0;
+        for (int64_t x = 0; x < dw; ++x) {
+            row[x] = sourceRow[column];
+            column += step;
+            remainder += stepRemainder;
+            if (remainder >= dw) {
+                ++column;
+                remainder -= dw;
+            }
+        }
     }
 }
 

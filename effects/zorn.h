@@ -2,7 +2,9 @@
 // the pixel effects that rewrite a picture in place once per frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kiv/video.h"
 
@@ -25,6 +27,10 @@ class zorn {
     float blendStep = 0.1f;
     // The weight with which the effect pictures are mixed in.
     float blendFactor = 1.0f;
+    // Scratch that the effects keep from frame to frame, so that once sized they allocate
+    // nothing: Morph's random picks, one byte per pixel, and a batch of draws.
+    std::vector<uint8_t> morphPicks;
+    std::vector<int> draws;
 
     // Loads the first four pictures named, one per line, in the list file at listPath and scales
     // each to width x height into images 0 to 3. On failure it writes its message to the error

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace kiv::system {
@@ -20,16 +22,70 @@ SDL_Window* window = nullptr;
 // A surface of the window's size in the engine's byte order; it borrows the frame's pixels for
 // the length of one transfer.
 SDL_Surface* generic = nullptr;
+// The generic surface's own pixels, made on first use: the frames the program presents are its
+// own, so a window that only ever presents frames never touches a block of its size.
+void* genericPixels = nullptr;
 int windowWidth = 0;
 int windowHeight = 0;
 bool fullscreen = false;
+
+// Four pixel words side by side.
+typedef uint32_t Quad __attribute__((vector_size(16)));
+
+// Writes the generic surface's pixels into a window surface of the same size whose layout is the
+// usual xRGB word, as the media library's blending over black gives: an opaque pixel keeps its
+// colour (and its alpha in the unused byte), a fully transparent one is all zero. False, leaving
+// the window surface half written, as soon as a row holds a partly transparent pixel, or when the
+// window surface is of another kind: the media library's blending then does the whole frame.
+bool present_opaque(SDL_Surface* video) {
+    if (video->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(video) ||
+        video->w != generic->w || video->h != generic->h || generic->pitch != generic->w * 4)
+        return false;
+    const int width = generic->w;
+    for (int y = 0; y < generic->h; ++y) {
+        const auto* from = static_cast<const uint32_t*>(generic->pixels) + y * width;
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(video->pixels) +
+                                               static_cast<ptrdiff_t>(y) * video->pitch);
+        Quad partly = {};
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            Quad p;
+            std::memcpy(&p, from + x, sizeof p);
+            const Quad alpha = p >> 24;
+            // Alpha 1 to 254 wraps below 254 after the subtraction; 0 and 255 do not.
+            partly |= (Quad)(alpha - 1 < 254);
+            const Quad swapped = (p & 0xFF) << 16 | (p & 0xFF00FF00) | ((p >> 16) & 0xFF);
+            const Quad shown = swapped & (Quad)(alpha == 255);
+            std::memcpy(to + x, &shown, sizeof shown);
+        }
+        uint32_t partlyLeft = partly[0] | partly[1] | partly[2] | partly[3];
+        for (; x < width; ++x) {
+            const uint32_t p = from[x];
+            const uint32_t alpha = p >> 24;
+            partlyLeft |= alpha != 0 && alpha != 255;
+            to[x] = alpha == 255 ? (p & 0xFF) << 16 | (p & 0xFF00FF00) | ((p >> 16) & 0xFF) : 0;
+        }
+        if (partlyLeft != 0) return false;
+    }
+    return true;
+}
+
+// Gives the generic surface its own zeroed pixels if it has none yet.
+void use_own_pixels() {
+    if (genericPixels != nullptr) return;
+    genericPixels = std::calloc(static_cast<size_t>(generic->h), generic->pitch);
+    if (genericPixels == nullptr) throw Exception("Could not allocate Memory!");
+    generic->pixels = genericPixels;
+}
 
 // Lays the generic surface over black on the window and shows it.
 void present_generic() {
     SDL_Surface* video = SDL_GetWindowSurface(window);
     if (video == nullptr) return;
-    SDL_FillRect(video, nullptr, 0);
-    SDL_BlitSurface(generic, nullptr, video, nullptr);
+    if (!present_opaque(video)) {
+        SDL_FillRect(video, nullptr, 0);
+        SDL_BlitSurface(generic, nullptr, video, nullptr);
+    }
     SDL_UpdateWindowSurface(window);
 }
 
@@ -50,8 +106,8 @@ video::Surface* create_window(int width, int height) {
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         failure = "Error could not create Generic Surface";
     } else {
-        generic =
-            SDL_CreateRGBSurface(0, width, height, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+        generic = SDL_CreateRGBSurfaceFrom(nullptr, width, height, 32, width * 4, kRedMask,
+                                           kGreenMask, kBlueMask, kAlphaMask);
         if (generic == nullptr)
             failure = std::string("Error could not create Generic Surface: ") + SDL_GetError();
     }
@@ -81,6 +137,8 @@ int copy_surface(video::Surface& surface) {
 int quit_system() {
     SDL_FreeSurface(generic);
     generic = nullptr;
+    std::free(genericPixels);
+    genericPixels = nullptr;
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
@@ -109,11 +167,13 @@ void toggle_fullscreen() {
 }
 
 void* screen_pixels() {
+    use_own_pixels();
     if (SDL_MUSTLOCK(generic)) SDL_LockSurface(generic);
     return generic->pixels;
 }
 
 void update_screen() {
+    use_own_pixels();
     if (SDL_MUSTLOCK(generic)) SDL_UnlockSurface(generic);
     present_generic();
 }

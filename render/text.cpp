@@ -35,8 +35,15 @@ void printText(kiv::video::Surface& surface, const kiv::font::Font& font, const 
         int32_t* const* glyph = glyphFor(font, code);
         for (int cx = 0; glyph != nullptr && cx < cell; ++cx) {
             const int32_t* column = glyph[(A * cx) / cell];
-            for (int cy = 0; cy < cell; ++cy) {
-                if (column[(B * cy) / cell] == font.transparent) continue;
+            // The glyph row (B * cy) / cell, carried from one cell row to the next as quotient
+            // and remainder rather than divided out for every pixel.
+            int glyphRow = 0, remainder = 0;
+            for (int cy = 0; cy < cell; ++cy, glyphRow += B / cell, remainder += B % cell) {
+                if (remainder >= cell) {
+                    ++glyphRow;
+                    remainder -= cell;
+                }
+                if (column[glyphRow] == font.transparent) continue;
                 const int px = penX + cx;
                 const int py = penY + cy;
                 if (px >= 0 && py >= 0 && px < surface.width && py < surface.height)

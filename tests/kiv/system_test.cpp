@@ -122,6 +122,58 @@ TEST_F(Window, PresentsTheFrameOverBlackWithAlphaAsOpacity) {
         << "presenting changed the frame";
 }
 
+// What the media library's own blending shows for a frame: the frame laid over black on a
+// surface of the window surface's kind, word for word.
+std::vector<uint32_t> blendedBySdl(const Surface& frame, const SDL_Surface* video) {
+    SDL_Surface* from = kiv::system::create_rgba_surface(frame.width, frame.height);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormat(0, video->w, video->h, 32, video->format->format);
+    std::memcpy(from->pixels, frame.buffer, sizeof(uint32_t) * frame.width * frame.height);
+    SDL_FillRect(to, nullptr, 0);
+    SDL_BlitSurface(from, nullptr, to, nullptr);
+    std::vector<uint32_t> words(static_cast<const uint32_t*>(to->pixels),
+                                static_cast<const uint32_t*>(to->pixels) + video->w * video->h);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return words;
+}
+
+// Presentation writes opaque and fully transparent frames itself; the words it shows are exactly
+// the media library's blend, and so are those of a frame with partly transparent pixels, which
+// it leaves to the library.
+TEST_F(Window, PresentsExactlyWhatTheLibraryBlendShows) {
+    const struct {
+        const char* name;
+        uint32_t alphas[3];
+    } cases[] = {{"opaque", {255, 255, 255}},
+                 {"opaque and transparent", {255, 0, 255}},
+                 {"partly transparent", {255, 0, 77}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t seed = 12345;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            frame->buffer[i] = (seed >> 8 & 0xFFFFFF) | c.alphas[(seed >> 3) % 3] << 24;
+        }
+        // The partly transparent pixel sits in the last row, after every other row was written.
+        frame->buffer[kWidth * kHeight - 1] = word(9, 8, 7, static_cast<uint8_t>(c.alphas[2]));
+        kiv::system::copy_surface(*frame);
+        SDL_Surface* video = SDL_GetWindowSurface(kivWindow());
+        ASSERT_NE(video, nullptr);
+        ASSERT_EQ(video->pitch, kWidth * 4);
+        const std::vector<uint32_t> expected = blendedBySdl(*frame, video);
+        const auto* shownWords = static_cast<const uint32_t*>(video->pixels);
+        int differing = 0;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            if (shownWords[i] != expected[i] && differing < 3)
+                ADD_FAILURE() << "word " << i << " of " << std::hex << frame->buffer[i] << " shows "
+                              << shownWords[i] << ", not " << expected[i];
+            differing += shownWords[i] != expected[i];
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(Window, EachFrameStartsFromBlackNotFromThePreviousOne) {
     for (int i = 0; i < kWidth * kHeight; ++i) frame->buffer[i] = rgb(255, 255, 255).value();
     kiv::system::copy_surface(*frame);

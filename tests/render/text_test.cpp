@@ -59,6 +59,19 @@ TEST(PrintText, GlyphColumnsOneToSixPaintCellColumnsTwoToEightAndAdvanceByTen) {
     EXPECT_EQ(c.s->buffer[2 * 40 + 2], kWhite.value()) << "ink takes the text colour";
 }
 
+// Cell row cy samples glyph row 25cy/cell, whether the cell shrinks or stretches the glyph: a
+// glyph inked in every third row shows exactly the sampled rows.
+TEST(PrintText, CellRowsSampleGlyphRowsAtEveryCellSize) {
+    TestFont f;
+    for (int y = 0; y < 25; y += 3) f.font.glyphs['c'][0][y] = 255;
+    for (int cell : {1, 7, 13, 24, 26, 35, 60}) {
+        SCOPED_TRACE(cell);
+        Canvas c(cell, cell);
+        printText(*c.s, f.font, "c", 0, 0, cell, kWhite);
+        for (int cy = 0; cy < cell; ++cy) EXPECT_EQ(c.lit(0, cy), (25 * cy / cell) % 3 == 0) << cy;
+    }
+}
+
 TEST(PrintText, SpacesAndLineFeedsMoveThePen) {
     TestFont f;
     struct Case {
