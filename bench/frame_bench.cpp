@@ -125,7 +125,7 @@ void BM_PresentOnly(benchmark::State& state) {
 BENCHMARK(BM_PresentOnly);
 
 // Whole frames of one screen as the main loop draws them, without presenting.
-void runFrames(benchmark::State& state, int screenState) {
+void runFrames(benchmark::State& state, GameState screenState) {
     std::unique_ptr<Surface> screen = startPicture();
     halfFullBoard();
     gameState = screenState;
