@@ -1,8 +1,6 @@
 // app/screens.cpp: what each screen draws into the frame, in the order the frame is composed.
 #include "app/screens.h"
 
-#include <algorithm>
-
 #include "app/assets.h"
 #include "app/controller.h"
 #include "app/window.h"
@@ -25,10 +23,7 @@ void copyPicture(const Surface& picture, Surface& screen) {
     if (picture.buffer == nullptr || picture.width < 1 || picture.height < 1 ||
         picture.width > screen.width || picture.height > screen.height)
         return;
-    for (int y = 0; y < picture.height; ++y) {
-        const uint32_t* from = picture.buffer + y * picture.width;
-        std::copy(from, from + picture.width, screen.buffer + y * screen.width);
-    }
+    copyRect(picture, Rect{0, 0, picture.width, picture.height}, screen, 0, 0);
 }
 
 // Fills a text box with the all-zero word: black with alpha 0, which presents as black.

@@ -1,8 +1,6 @@
 // render/field_painter.cpp: the one painter for all four fields; the index picks the placement.
 #include "render/field_painter.h"
 
-#include <algorithm>
-
 #include "kiv/random.h"
 
 namespace fourfall {
@@ -21,11 +19,9 @@ bool fitsSquare(const Surface& surface, CellPosition at) {
            at.y + kCellSize <= surface.height;
 }
 
-void fillSquare(Surface& surface, CellPosition at, uint32_t word) {
-    for (int b = 0; b < kCellSize; ++b) {
-        uint32_t* row = surface.buffer + (at.y + b) * surface.width + at.x;
-        std::fill(row, row + kCellSize, word);
-    }
+// The square of a cell at a position.
+Rect square(CellPosition at) {
+    return Rect{at.x, at.y, kCellSize, kCellSize};
 }
 
 // A new random colour for every call, so clearing cells flash; each channel 0 to 254.
@@ -33,7 +29,7 @@ void flashSquare(Surface& surface, CellPosition at) {
     const auto red = static_cast<uint8_t>(kiv::random::next() % 255);
     const auto green = static_cast<uint8_t>(kiv::random::next() % 255);
     const auto blue = static_cast<uint8_t>(kiv::random::next() % 255);
-    fillSquare(surface, at, kiv::video::rgb(red, green, blue).value());
+    fillRect(surface, square(at), kiv::video::rgb(red, green, blue));
 }
 
 // Copies the top-left 16 x 16 pixels of colour's picture, black pixels included.
@@ -42,13 +38,10 @@ void blockSquare(Surface& surface, CellPosition at, uint32_t colour,
     if (colour < 1 || colour > brel::BlockColorCount) return;
     const Surface& picture = blockImages[colour - 1];
     if (picture.buffer == nullptr || picture.width < kCellSize || picture.height < kCellSize) {
-        fillSquare(surface, at, kFallbackColors[colour - 1].value());
+        fillRect(surface, square(at), kFallbackColors[colour - 1]);
         return;
     }
-    for (int b = 0; b < kCellSize; ++b) {
-        const uint32_t* from = picture.buffer + b * picture.width;
-        std::copy(from, from + kCellSize, surface.buffer + (at.y + b) * surface.width + at.x);
-    }
+    copyRect(picture, Rect{0, 0, kCellSize, kCellSize}, surface, at.x, at.y);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// render/layout.cpp: solid fills.
+// render/layout.cpp: solid fills and copies.
 #include "render/layout.h"
 
 #include <algorithm>
@@ -11,6 +11,15 @@ void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color 
     for (int32_t j = 0; j < rect.h; ++j) {
         uint32_t* row = surface.buffer + (rect.y + j) * surface.width + rect.x;
         std::fill(row, row + rect.w, word);
+    }
+}
+
+void copyRect(const kiv::video::Surface& from, const Rect& area, kiv::video::Surface& to,
+              int32_t x, int32_t y) {
+    if (area.w <= 0 || area.h <= 0) return;
+    for (int32_t j = 0; j < area.h; ++j) {
+        const uint32_t* source = from.buffer + int64_t{area.y + j} * from.width + area.x;
+        std::copy(source, source + area.w, to.buffer + int64_t{y + j} * to.width + x);
     }
 }
 

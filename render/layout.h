@@ -1,4 +1,5 @@
-// render/layout.h: where things go on the screen: the six layout rectangles and solid fills.
+// render/layout.h: where things go on the screen: the six layout rectangles, and the two pixel
+// loops that every screen shares: solid fills and copies of a block of pixels.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,10 @@ constexpr Layout makeLayout(int32_t W, int32_t H) {
 // Fills the rectangle with the colour; an empty rectangle fills nothing. The rectangle must lie
 // inside the surface.
 void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color color);
+
+// Copies the pixels of area in from, all four bytes, to the same size at (x, y) in to. Both
+// rectangles must lie inside their surfaces.
+void copyRect(const kiv::video::Surface& from, const Rect& area, kiv::video::Surface& to,
+              int32_t x, int32_t y);
 
 }  // namespace fourfall
