@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "kiv/video.h"
+#include "pngsuite_names.h"
 
 namespace fs = std::filesystem;
 using kiv::video::loadImage;
@@ -22,12 +24,31 @@ using kiv::video::Surface;
 
 namespace {
 
-const fs::path kPngSuite = "../shared/testdata/pngsuite";
-const fs::path kJpegDir = "../shared/testdata/jpeg";
+// The test files live in the project's tests/data; the build passes its absolute path.
+const fs::path kPngSuite = fs::path(KIV_TEST_DATA) / "pngsuite";
+const fs::path kJpegDir = fs::path(KIV_TEST_DATA) / "jpeg";
+
+// A test file that must exist: a missing one ends the test as a failure with its name.
+fs::path testFile(const fs::path& path) {
+    if (!fs::is_regular_file(path))
+        throw std::runtime_error("missing test file " + path.string() +
+                                 " (tests/data is incomplete)");
+    return path;
+}
 
 std::vector<unsigned char> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(testFile(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a shell command that makes a reference file; a failure ends the test with the command.
+void runTool(const std::string& command) {
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("reference tool failed: " + command);
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
 }
 
 void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
@@ -35,21 +56,14 @@ void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// The reference decodes are flat arrays of ints: every run of digits is one value.
-std::vector<int> readJsonInts(const fs::path& path) {
-    std::vector<int> values;
-    std::ifstream in(path);
-    int value = -1;
-    for (char c; in.get(c);) {
-        if (c >= '0' && c <= '9') {
-            value = (value < 0 ? 0 : value * 10) + (c - '0');
-        } else if (value >= 0) {
-            values.push_back(value);
-            value = -1;
-        }
-    }
-    if (value >= 0) values.push_back(value);
-    return values;
+// ImageMagick's decode of a PNG as 8-bit RGBA bytes. The colour space is declared sRGB so that
+// the stored samples come out as they are, with no gamma correction for the file's gAMA chunk;
+// 16-bit samples are rounded to 8 bits.
+std::vector<unsigned char> referenceRgba(const fs::path& png, const fs::path& workDir) {
+    const fs::path out = workDir / (png.stem().string() + ".rgba");
+    runTool("/usr/bin/convert " + quoted(testFile(png)) +
+            " -set colorspace sRGB -depth 8 rgba:" + quoted(out));
+    return readBytes(out);
 }
 
 // A binary P6 file with maxval 255: its size and RGB bytes.
@@ -60,7 +74,7 @@ struct Ppm {
 };
 
 Ppm readPpm(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(testFile(path), std::ios::binary);
     std::string magic;
     int maxval = 0;
     Ppm ppm;
@@ -71,6 +85,13 @@ Ppm readPpm(const fs::path& path) {
     ppm.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     EXPECT_EQ(ppm.rgb.size(), size_t(ppm.width) * ppm.height * 3);
     return ppm;
+}
+
+// The library's own decode of a JPEG by djpeg, as a binary PPM in workDir.
+fs::path referencePpm(const fs::path& jpg, const fs::path& workDir) {
+    const fs::path out = workDir / (jpg.stem().string() + ".ref.ppm");
+    runTool("djpeg -pnm -outfile " + quoted(out) + " " + quoted(testFile(jpg)));
+    return out;
 }
 
 // Bytes (red, green, blue, alpha) of pixel i.
@@ -109,40 +130,38 @@ void expectEmpty(const Surface& s) {
     EXPECT_EQ(s.height, 0);
 }
 
-// A fresh directory per test, removed afterwards.
+// A fresh directory for the running test, removed afterwards.
+struct ScratchDir {
+    ScratchDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        path = fs::temp_directory_path() / ("kiv_image_" + name + "_" + std::to_string(getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchDir() { fs::remove_all(path); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    fs::path path;
+};
+
 class ImageFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("kiv_image_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    ScratchDir scratch;
+    const fs::path& dir = scratch.path;
 };
 
 // ---- The PNG suite --------------------------------------------------------------------------
 
-std::vector<std::string> pngSuiteNames() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kPngSuite / "png", error))
-        if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class PngSuite : public ::testing::TestWithParam<std::string> {};
-
-TEST(PngSuiteCorpus, IsPresent) {
-    ASSERT_TRUE(fs::is_directory(kPngSuite / "png")) << "run from the project root";
-}
+class PngSuite : public ::testing::TestWithParam<std::string> {
+  protected:
+    ScratchDir scratch;
+};
 
 TEST_P(PngSuite, LoadsLikeTheReferenceOrIsRefused) {
     const std::string name = GetParam();
-    const fs::path file = kPngSuite / "png" / (name + ".png");
+    const fs::path file = kPngSuite / (name + ".png");
     const std::vector<unsigned char> bytes = readBytes(file);
     Surface fromFile, fromMemory;
     const int fileResult = loadImage(fromFile, file.string());
@@ -161,40 +180,41 @@ TEST_P(PngSuite, LoadsLikeTheReferenceOrIsRefused) {
     ASSERT_EQ(memoryResult, 1);
     EXPECT_TRUE(sameSurface(fromFile, fromMemory));
 
-    // 16-bit files are compared with an 8-bit conversion whose rounding may differ by one: the
-    // corpus's own where it has one, else made here from the 16-bit values.
+    // 16-bit samples are compared with a rounding to 8 bits that may differ by one from the
+    // loader's.
     const bool sixteen = name.compare(6, 2, "16") == 0;
-    const fs::path to8 = kPngSuite / "json" / (name + "_to8.json");
-    std::vector<int> ref =
-        readJsonInts(fs::exists(to8) ? to8 : kPngSuite / "json" / (name + ".json"));
-    if (sixteen && !fs::exists(to8))
-        for (int& v : ref) v = (v * 255 + 32767) / 65535;
-    expectPixels(fromFile, ref, 4, sixteen ? 1 : 0);
+    expectPixels(fromFile, referenceRgba(file, scratch.path), 4, sixteen ? 1 : 0);
 
     // An interlaced file loads exactly like its non-interlaced twin.
     if (name[3] == 'i') {
         std::string twin = name;
         twin[3] = 'n';
-        const fs::path twinFile = kPngSuite / "png" / (twin + ".png");
-        if (fs::exists(twinFile)) {
+        const fs::path twinFile = kPngSuite / (twin + ".png");
+        if (std::find(kPngSuiteNames.begin(), kPngSuiteNames.end(), twin) != kPngSuiteNames.end()) {
             Surface plain;
-            ASSERT_EQ(loadImage(plain, twinFile.string()), 1);
+            ASSERT_EQ(loadImage(plain, testFile(twinFile).string()), 1);
             EXPECT_TRUE(sameSurface(fromFile, plain)) << twin;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PngSuite, ::testing::ValuesIn(pngSuiteNames()),
+INSTANTIATE_TEST_SUITE_P(Files, PngSuite,
+                         ::testing::ValuesIn(std::vector<std::string>(kPngSuiteNames.begin(),
+                                                                      kPngSuiteNames.end())),
                          [](const auto& info) { return info.param; });
 
 // ---- JPEG -----------------------------------------------------------------------------------
 
-class JpegReference : public ::testing::TestWithParam<std::string> {};
+class JpegReference : public ::testing::TestWithParam<std::string> {
+  protected:
+    ScratchDir scratch;
+};
 
 TEST_P(JpegReference, MatchesTheLibraryDecodeByteForByte) {
+    const fs::path file = testFile(kJpegDir / (GetParam() + ".jpg"));
     Surface s;
-    ASSERT_EQ(loadImage(s, (kJpegDir / (GetParam() + ".jpg")).string()), 1);
-    const Ppm ref = readPpm(kJpegDir / (GetParam() + ".ref.ppm"));
+    ASSERT_EQ(loadImage(s, file.string()), 1);
+    const Ppm ref = readPpm(referencePpm(file, scratch.path));
     ASSERT_EQ(s.width, ref.width);
     ASSERT_EQ(s.height, ref.height);
     expectPixels(s, ref.rgb, 3, 0);
@@ -207,25 +227,21 @@ INSTANTIATE_TEST_SUITE_P(Corpus, JpegReference,
 TEST(Jpeg, TwelveBitFileIsRefusedWithTheLibrarysMessage) {
     Surface s;
     ::testing::internal::CaptureStderr();
-    const int result = loadImage(s, (kJpegDir / "monkey12.jpg").string());
+    const int result = loadImage(s, testFile(kJpegDir / "monkey12.jpg").string());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, kiv::video::ImageJpegError);
     expectEmpty(s);
     EXPECT_NE(err.find("precision 12"), std::string::npos) << err;
     // The program goes on: the next picture still loads.
-    EXPECT_EQ(loadImage(s, (kJpegDir / "testorig.jpg").string()), 1);
+    EXPECT_EQ(loadImage(s, testFile(kJpegDir / "testorig.jpg").string()), 1);
 }
 
 TEST_F(ImageFiles, GreyJpegIsWidenedToRgb) {
     const fs::path grey = dir / "grey.jpg";
     const fs::path pgm = dir / "grey.pgm";
-    const std::string make = "cjpeg -grayscale -outfile '" + grey.string() + "' '" +
-                             (kJpegDir / "testorig.ref.ppm").string() +
-                             "' && djpeg -pnm -outfile '" + pgm.string() + "' '" + grey.string() +
-                             "'";
-    if (std::system("command -v cjpeg >/dev/null && command -v djpeg >/dev/null") != 0)
-        GTEST_SKIP() << "cjpeg/djpeg (libjpeg-turbo-progs) not installed: no grey fixture";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path colour = referencePpm(kJpegDir / "testorig.jpg", dir);
+    runTool("cjpeg -grayscale -outfile " + quoted(grey) + " " + quoted(colour));
+    runTool("djpeg -pnm -outfile " + quoted(pgm) + " " + quoted(grey));
     Surface s;
     ASSERT_EQ(loadImage(s, grey.string()), 1);
     // djpeg writes the grey samples as a P5 file with the same header layout.
@@ -240,12 +256,9 @@ TEST_F(ImageFiles, GreyJpegIsWidenedToRgb) {
 }
 
 TEST_F(ImageFiles, CmykJpegIsRefused) {
-    if (!fs::exists("/usr/bin/convert"))
-        GTEST_SKIP() << "ImageMagick /usr/bin/convert not installed: no CMYK fixture";
     const fs::path cmyk = dir / "cmyk.jpg";
-    const std::string make = "/usr/bin/convert '" + (kJpegDir / "testorig.jpg").string() +
-                             "' -colorspace CMYK '" + cmyk.string() + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    runTool("/usr/bin/convert " + quoted(testFile(kJpegDir / "testorig.jpg")) +
+            " -colorspace CMYK " + quoted(cmyk));
     Surface s;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(loadImage(s, cmyk.string()), kiv::video::ImageJpegError);
@@ -263,7 +276,7 @@ TEST_F(ImageFiles, TruncatedJpegIsCompletedByTheLibrary) {
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(loadImage(s, (dir / "half.jpg").string()), 1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Premature end"), std::string::npos);
-    const Ppm ref = readPpm(kJpegDir / "testorig.ref.ppm");
+    const Ppm ref = readPpm(referencePpm(kJpegDir / "testorig.jpg", dir));
     ASSERT_EQ(s.width, 227);
     ASSERT_EQ(s.height, 149);
     std::vector<unsigned char> firstRows(ref.rgb.begin(), ref.rgb.begin() + 227 * 3 * 16);
@@ -281,7 +294,7 @@ TEST(ImageNames, LowercaseTouchesEveryCharacterAndOnlyLetters) {
 }
 
 TEST_F(ImageFiles, FormatIsChosenByNameAndResultsFollowIt) {
-    const auto png = readBytes(kPngSuite / "png" / "basn2c08.png");
+    const auto png = readBytes(kPngSuite / "basn2c08.png");
     const auto jpg = readBytes(kJpegDir / "testorig.jpg");
     fs::create_directories(dir / "IMG");
     std::vector<unsigned char> cut = png;
@@ -377,7 +390,7 @@ TEST_F(ImageFiles, AbsurdSizesAreRefusedBeforeAnyAllocation) {
 // ---- In-memory PNG reader -------------------------------------------------------------------
 
 TEST(PngMemory, ShortDataIsALibpngErrorAndNotAPngIsReported) {
-    const std::vector<unsigned char> png = readBytes(kPngSuite / "png" / "basn2c08.png");
+    const std::vector<unsigned char> png = readBytes(kPngSuite / "basn2c08.png");
     struct Case {
         size_t size;
         int result;
