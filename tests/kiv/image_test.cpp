@@ -2,11 +2,15 @@
 // result codes, round trips and writes that fail.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -366,24 +370,127 @@ std::vector<unsigned char> pngHeaderOnly(uint32_t width, uint32_t height) {
     return png;
 }
 
-TEST_F(ImageFiles, AbsurdSizesAreRefusedBeforeAnyAllocation) {
-    // 60000 x 60000 pixels would overflow a Surface's byte count.
-    writeBytes(dir / "huge.png", pngHeaderOnly(60000, 60000));
-    std::vector<unsigned char> jpg = readBytes(kJpegDir / "testorig.jpg");
-    const unsigned char sof0[] = {0xFF, 0xC0};
-    auto sof = std::search(jpg.begin(), jpg.end(), std::begin(sof0), std::end(sof0));
-    ASSERT_NE(sof, jpg.end());
-    // SOF0: marker, length (2), precision (1), height (2), width (2); 65000 is 0xFDE8.
-    for (int i : {5, 7}) {
-        sof[i] = 0xFD;
-        sof[i + 1] = 0xE8;
+// A valid 2 x 2 RGB PNG with the given chunks between its header and its image data.
+std::vector<unsigned char> smallPngWith(const std::vector<unsigned char>& middle) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendChunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
+    png.insert(png.end(), middle.begin(), middle.end());
+    const unsigned char raw[] = {0, 200, 10, 10, 10, 200, 10, 0, 10, 10, 200, 90, 90, 90};
+    std::vector<unsigned char> idat(compressBound(sizeof raw));
+    uLongf size = idat.size();
+    EXPECT_EQ(compress(idat.data(), &size, raw, sizeof raw), Z_OK);
+    idat.resize(size);
+    appendChunk(png, "IDAT", idat);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+// The same JPEG with another size in its frame header, found by walking the marker segments.
+std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpg, uint16_t width,
+                                            uint16_t height) {
+    for (size_t i = 2; i + 9 < jpg.size(); i += 2 + size_t(jpg[i + 2] << 8 | jpg[i + 3])) {
+        EXPECT_EQ(jpg[i], 0xFF);
+        const unsigned char marker = jpg[i + 1];
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            // length (2), precision (1), height (2), width (2)
+            jpg[i + 5] = uint8_t(height >> 8);
+            jpg[i + 6] = uint8_t(height);
+            jpg[i + 7] = uint8_t(width >> 8);
+            jpg[i + 8] = uint8_t(width);
+            return jpg;
+        }
     }
-    writeBytes(dir / "huge.jpg", jpg);
-    for (const char* name : {"huge.png", "huge.jpg"}) {
-        SCOPED_TRACE(name);
+    ADD_FAILURE() << "no frame header";
+    return jpg;
+}
+
+// The largest resident size the process has had so far, in bytes.
+int64_t peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t{usage.ru_maxrss} * 1024;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 5;  // instrumented code runs several times slower
+#else
+constexpr double kSlowdown = 1;
+#endif
+
+// Files of a few bytes to a few megabytes that declare absurd sizes or carry huge or many
+// ancillary chunks: each load is refused (or, for chunks it does not use, succeeds) within 256 MB
+// and 2 seconds, and pictures beyond the budget are refused as too large before any allocation.
+TEST_F(ImageFiles, HostileFilesStayWithinTheLoadBudget) {
+    std::vector<unsigned char> bigText = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
+    // A tEXt chunk claiming 2 GiB, cut after 20 bytes.
+    bigText.insert(bigText.end(), 20, 'x');
+    std::vector<unsigned char> manyTexts;  // 400 zTXt chunks, each inflating to 7.5 MB
+    {
+        const std::vector<unsigned char> zeros(7'500'000, 0);
+        std::vector<unsigned char> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+        uLongf size = compressBound(zeros.size());
+        text.resize(text.size() + size);
+        ASSERT_EQ(compress2(text.data() + 9, &size, zeros.data(), zeros.size(), 9), Z_OK);
+        text.resize(9 + size);
+        std::vector<unsigned char> one;
+        appendChunk(one, "zTXt", text);
+        for (int i = 0; i < 400; ++i) manyTexts.insert(manyTexts.end(), one.begin(), one.end());
+    }
+    const std::vector<unsigned char> jpg = readBytes(kJpegDir / "testorig.jpg");
+    std::vector<unsigned char> truncatedHuge = withDeclaredSize(jpg, 23170, 23170);
+    truncatedHuge.resize(5700);
+    const fs::path progressive = dir / "progressive.jpg";
+    runTool("cjpeg -progressive -outfile " + quoted(progressive) + " " +
+            quoted(referencePpm(kJpegDir / "testorig.jpg", dir)));
+    std::vector<unsigned char> progressiveHuge =
+        withDeclaredSize(readBytes(progressive), 23170, 23170);
+    progressiveHuge.resize(918);
+    std::vector<unsigned char> progressiveLargest =
+        withDeclaredSize(readBytes(progressive), 4096, 4096);
+    progressiveLargest.resize(918);
+
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int result;
+    };
+    const Case cases[] = {
+        {"tall.png", pngHeaderOnly(1, 536870911), kiv::video::ImageTooLarge},
+        {"wide.png", pngHeaderOnly(536870911, 1), kiv::video::ImageTooLarge},
+        // Wider than libpng's own side limit: the same result as any other picture too large.
+        {"wider.png", pngHeaderOnly(600000000, 1), kiv::video::ImageTooLarge},
+        {"square.png", pngHeaderOnly(60000, 60000), kiv::video::ImageTooLarge},
+        {"side.png", pngHeaderOnly(16385, 1), kiv::video::ImageTooLarge},
+        {"pixels.png", pngHeaderOnly(16384, 1025), kiv::video::ImageTooLarge},
+        {"largest.png", pngHeaderOnly(16384, 1024), kiv::video::ImagePngDataError},
+        {"text.png", smallPngWith(bigText), kiv::video::ImagePngHeaderError},
+        {"texts.png", smallPngWith(manyTexts), kiv::video::ImageLoaded},
+        {"side.jpg", withDeclaredSize(jpg, 16385, 16), kiv::video::ImageTooLarge},
+        {"truncated.jpg", truncatedHuge, kiv::video::ImageTooLarge},
+        {"progressive.jpg", progressiveHuge, kiv::video::ImageTooLarge},
+        // Within the budget, a truncated file is completed by the library as any other.
+        {"largest.jpg", progressiveLargest, kiv::video::ImageLoaded},
+    };
+    const int64_t before = peakResidentBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir / c.name, c.bytes);
         Surface s;
-        EXPECT_EQ(loadImage(s, (dir / name).string()), kiv::video::ImageTooLarge);
-        expectEmpty(s);
+        ::testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(loadImage(s, (dir / c.name).string()), c.result);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(took.count(), 2.0 * kSlowdown);
+        EXPECT_LT(peakResidentBytes() - before, int64_t{256} << 20);
+        if (c.result != kiv::video::ImageLoaded) expectEmpty(s);
+        // The memory reader has the same budget.
+        if (c.name[std::strlen(c.name) - 2] == 'n') {
+            Surface fromMemory;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(loadImage(fromMemory, c.bytes.data(), c.bytes.size()), c.result);
+            ::testing::internal::GetCapturedStderr();
+        }
     }
 }
 
