@@ -26,6 +26,11 @@ constexpr int kJpegOutOfMemory = INT_MIN;
 // (16 Mi pixels, three full-size components) needs 96 MB.
 constexpr long kMaxJpegDecoderBytes = 128L * 1024 * 1024;
 
+// A progressive file may repeat its scans without end, and each scan is a pass over the whole
+// picture. No encoder needs more than this many (libjpeg's own writes at most 100); a file with
+// more is refused, so that the largest picture still loads in well under two seconds.
+constexpr int kMaxJpegScans = 100;
+
 struct JpegErrorManager {
     jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole record
     std::jmp_buf jump;
@@ -36,10 +41,18 @@ struct JpegErrorManager {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
+// Called by libjpeg as it goes through the file; stops at the first scan beyond the limit.
+void limitScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxJpegScans) return;
+    std::fputs("Too many scans in JPEG file\n", stderr);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 // Everything a JPEG read owns; released by loadJpeg on every path.
 struct JpegRead {
     jpeg_decompress_struct info;
     JpegErrorManager error;
+    jpeg_progress_mgr progress;
     bool created;
     uint32_t* pixels;  // the decoded picture, already in the Surface's pixel words
     uint32_t width;
@@ -53,6 +66,8 @@ int decodeJpeg(JpegRead* read, FILE* file) {
     read->created = true;  // a half-made object is still safe to destroy
     jpeg_create_decompress(&read->info);
     read->info.mem->max_memory_to_use = kMaxJpegDecoderBytes;
+    read->progress.progress_monitor = limitScans;
+    read->info.progress = &read->progress;
     jpeg_stdio_src(&read->info, file);
     jpeg_read_header(&read->info, TRUE);
     // The declared size is judged before libjpeg allocates anything for the picture.

@@ -439,15 +439,41 @@ TEST_F(ImageFiles, HostileFilesStayWithinTheLoadBudget) {
     const std::vector<unsigned char> jpg = readBytes(kJpegDir / "testorig.jpg");
     std::vector<unsigned char> truncatedHuge = withDeclaredSize(jpg, 23170, 23170);
     truncatedHuge.resize(5700);
+    const fs::path colour = referencePpm(kJpegDir / "testorig.jpg", dir);
     const fs::path progressive = dir / "progressive.jpg";
-    runTool("cjpeg -progressive -outfile " + quoted(progressive) + " " +
-            quoted(referencePpm(kJpegDir / "testorig.jpg", dir)));
+    runTool("cjpeg -progressive -outfile " + quoted(progressive) + " " + quoted(colour));
     std::vector<unsigned char> progressiveHuge =
         withDeclaredSize(readBytes(progressive), 23170, 23170);
     progressiveHuge.resize(918);
     std::vector<unsigned char> progressiveLargest =
         withDeclaredSize(readBytes(progressive), 4096, 4096);
     progressiveLargest.resize(918);
+
+    // A progressive file with as many scans as libjpeg writes (100), and a copy declaring a
+    // large picture whose last scan is repeated a thousand times, each one a pass over it all.
+    const fs::path script = dir / "scans.txt";
+    {
+        std::ofstream out(script);
+        out << "0,1,2: 0-0, 0, 0;\n";
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k <= 33; ++k) out << c << ": " << k << "-" << k << ", 0, 0;\n";
+    }
+    const fs::path scans = dir / "scans.jpg";
+    runTool("cjpeg -sample 1x1 -scans " + quoted(script) + " -outfile " + quoted(scans) + " " +
+            quoted(colour));
+    const std::vector<unsigned char> hundredScans = readBytes(scans);
+    std::vector<unsigned char> endlessScans = withDeclaredSize(hundredScans, 4096, 4096);
+    {
+        const unsigned char sos[] = {0xFF, 0xDA};
+        const auto last =
+            std::find_end(endlessScans.begin(), endlessScans.end(), std::begin(sos), std::end(sos));
+        ASSERT_NE(last, endlessScans.end());
+        const std::vector<unsigned char> scan(last, endlessScans.end() - 2);  // up to the EOI
+        endlessScans.resize(endlessScans.size() - 2);
+        for (int i = 0; i < 1000; ++i)
+            endlessScans.insert(endlessScans.end(), scan.begin(), scan.end());
+        endlessScans.insert(endlessScans.end(), {0xFF, 0xD9});
+    }
 
     struct Case {
         const char* name;
@@ -470,6 +496,8 @@ TEST_F(ImageFiles, HostileFilesStayWithinTheLoadBudget) {
         {"progressive.jpg", progressiveHuge, kiv::video::ImageTooLarge},
         // Within the budget, a truncated file is completed by the library as any other.
         {"largest.jpg", progressiveLargest, kiv::video::ImageLoaded},
+        {"hundred.jpg", hundredScans, kiv::video::ImageLoaded},
+        {"endless.jpg", endlessScans, kiv::video::ImageJpegError},
     };
     const int64_t before = peakResidentBytes();
     for (const Case& c : cases) {
