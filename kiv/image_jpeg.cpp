@@ -27,8 +27,9 @@ constexpr int kJpegOutOfMemory = INT_MIN;
 constexpr long kMaxJpegDecoderBytes = 128L * 1024 * 1024;
 
 // A progressive file may repeat its scans without end, and each scan is a pass over the whole
-// picture. No encoder needs more than this many (libjpeg's own writes at most 100); a file with
-// more is refused, so that the largest picture still loads in well under two seconds.
+// picture. Ordinary progressive files have about ten scans, and libjpeg's encoder takes at most
+// 100 in a scan script; a file with more is refused, so that the largest picture still loads in
+// well under two seconds.
 constexpr int kMaxJpegScans = 100;
 
 struct JpegErrorManager {
