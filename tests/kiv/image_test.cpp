@@ -421,8 +421,8 @@ constexpr double kSlowdown = 1;
 // ancillary chunks: each load is refused (or, for chunks it does not use, succeeds) within 256 MB
 // and 2 seconds, and pictures beyond the budget are refused as too large before any allocation.
 TEST_F(ImageFiles, HostileFilesStayWithinTheLoadBudget) {
-    std::vector<unsigned char> bigText = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
     // A tEXt chunk claiming 2 GiB, cut after 20 bytes.
+    std::vector<unsigned char> bigText = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
     bigText.insert(bigText.end(), 20, 'x');
     std::vector<unsigned char> manyTexts;  // 400 zTXt chunks, each inflating to 7.5 MB
     {
