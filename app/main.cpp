@@ -7,6 +7,7 @@
 
 #include "app/assets.h"
 #include "app/controller.h"
+#include "app/escapes.h"
 #include "app/loop.h"
 #include "app/resources.h"
 #include "app/window.h"
@@ -51,10 +52,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const kiv::Exception& e) {
-        std::cerr << e.message << "\n";
-        return 1;
-    }
+    return fourfall::reportEscapes([&] { return run(argc, argv); });
 }

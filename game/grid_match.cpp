@@ -28,7 +28,11 @@ void ageClearingCells(Grid& grid) {
             Cell& cell = grid.cells[i][j];
             if (cell.color != ClearingColor) continue;
             cell.counter += 1;
-            if (cell.counter >= ClearingTicks) cell = Cell{};
+            // An emptied cell loses its colour and count only; its offsets stay as they were.
+            if (cell.counter >= ClearingTicks) {
+                cell.color = EmptyColor;
+                cell.counter = 0;
+            }
         }
     }
 }

@@ -53,18 +53,17 @@ void Surface::saveImage(const std::string& path) const {
     }
 }
 
-void storePixels(Surface& surface, unsigned char* pixels, int width, int height, int channels) {
-    try {
-        surface.createSurface(width, height, 4);
-    } catch (...) {
-        std::free(pixels);
-        throw;
-    }
-    const size_t count = size_t(width) * size_t(height);
-    const unsigned char* p = pixels;
-    for (size_t i = 0; i < count; ++i, p += channels)
-        surface.buffer[i] = rgb(p[0], p[1], p[2]).value();
-    std::free(pixels);
+uint32_t* allocatePixels(uint32_t width, uint32_t height) {
+    // Like createSurface, one zeroed block; an empty picture still gets one byte.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    return static_cast<uint32_t*>(std::calloc(1, bytes > 0 ? bytes : 1));
+}
+
+void adoptPixels(Surface& surface, uint32_t* pixels, uint32_t width, uint32_t height) {
+    surface.width = int32_t(width);
+    surface.height = int32_t(height);
+    surface.pixel_size = 4;
+    surface.buffer = pixels;
 }
 
 }  // namespace kiv::video

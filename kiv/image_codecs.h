@@ -9,9 +9,19 @@
 
 namespace kiv::video {
 
-// Pictures with more pixels than this cannot be held by a Surface, whose byte count is a
-// signed 32-bit int.
-inline constexpr int64_t kMaxImagePixels = INT32_MAX / 4;
+// Every load has a budget, checked against the size a file declares before anything is
+// allocated. The game's own pictures are at most window-sized (0.9 million pixels); the effect
+// pictures may be any photograph, scaled to the window when they are used: a 4K frame has 8.3
+// million pixels, a 16-megapixel camera picture about 16 million. 16384 pixels on a side and
+// 16 Mi pixels in all (a 64 MB Surface) hold every one of them, and keep a whole load, the Surface
+// plus a decoder's own memory, below 256 MB. Larger declarations are refused as too large.
+inline constexpr uint32_t kMaxImageSide = 16384;
+inline constexpr uint64_t kMaxImagePixels = uint64_t{16} * 1024 * 1024;
+
+// Whether a picture of this declared size fits the budget.
+inline bool fitsImageBudget(uint64_t width, uint64_t height) {
+    return width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels;
+}
 
 // Reads a PNG file; an ImageResult.
 int loadPng(Surface& surface, const std::string& path);
@@ -25,8 +35,11 @@ void savePng(const Surface& surface, const std::string& path);
 // Writes the Surface as a JPEG with the library's default settings; alpha is dropped.
 void saveJpeg(const Surface& surface, const std::string& path);
 
-// Moves a fully decoded picture (rows of width * channels bytes, red, green, blue first) into
-// the Surface with alpha 255, and releases the block in every case. Throws like createSurface.
-void storePixels(Surface& surface, unsigned char* pixels, int width, int height, int channels);
+// A zeroed block of width * height pixel words for a decoder to write into, or null when the
+// memory cannot be had; the size must fit the budget.
+uint32_t* allocatePixels(uint32_t width, uint32_t height);
+
+// Hands a fully decoded block from allocatePixels to an empty Surface, which then owns it.
+void adoptPixels(Surface& surface, uint32_t* pixels, uint32_t width, uint32_t height);
 
 }  // namespace kiv::video

@@ -21,6 +21,17 @@ namespace {
 // An internal result: memory for the decoded picture could not be had.
 constexpr int kJpegOutOfMemory = INT_MIN;
 
+// What libjpeg may allocate for itself beyond the picture: a progressive file keeps every
+// coefficient of the picture, two bytes per sample, so the largest picture within the budget
+// (16 Mi pixels, three full-size components) needs 96 MB.
+constexpr long kMaxJpegDecoderBytes = 128L * 1024 * 1024;
+
+// A progressive file may repeat its scans without end, and each scan is a pass over the whole
+// picture. Ordinary progressive files have about ten scans, and libjpeg's encoder takes at most
+// 100 in a scan script; a file with more is refused, so that the largest picture still loads in
+// well under two seconds.
+constexpr int kMaxJpegScans = 100;
+
 struct JpegErrorManager {
     jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole record
     std::jmp_buf jump;
@@ -31,14 +42,22 @@ struct JpegErrorManager {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
+// Called by libjpeg as it goes through the file; stops at the first scan beyond the limit.
+void limitScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxJpegScans) return;
+    std::fputs("Too many scans in JPEG file\n", stderr);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 // Everything a JPEG read owns; released by loadJpeg on every path.
 struct JpegRead {
     jpeg_decompress_struct info;
     JpegErrorManager error;
+    jpeg_progress_mgr progress;
     bool created;
-    unsigned char* pixels;  // the decoded picture as rows of red, green, blue
-    int width;
-    int height;
+    uint32_t* pixels;  // the decoded picture, already in the Surface's pixel words
+    uint32_t width;
+    uint32_t height;
 };
 
 int decodeJpeg(JpegRead* read, FILE* file) {
@@ -47,22 +66,27 @@ int decodeJpeg(JpegRead* read, FILE* file) {
     if (setjmp(read->error.jump) != 0) return ImageJpegError;
     read->created = true;  // a half-made object is still safe to destroy
     jpeg_create_decompress(&read->info);
+    read->info.mem->max_memory_to_use = kMaxJpegDecoderBytes;
+    read->progress.progress_monitor = limitScans;
+    read->info.progress = &read->progress;
     jpeg_stdio_src(&read->info, file);
     jpeg_read_header(&read->info, TRUE);
-    if (int64_t{read->info.image_width} * read->info.image_height > kMaxImagePixels)
-        return ImageTooLarge;
+    // The declared size is judged before libjpeg allocates anything for the picture.
+    if (!fitsImageBudget(read->info.image_width, read->info.image_height)) return ImageTooLarge;
     // Grey pictures are widened to red, green, blue; CMYK and YCCK cannot be, and libjpeg refuses
-    // them here with its own message.
-    read->info.out_color_space = JCS_RGB;
+    // them here with its own message. The fourth byte libjpeg writes is an opaque alpha, so each
+    // scanline is a row of pixel words.
+    read->info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&read->info);
-    read->width = int(read->info.output_width);
-    read->height = int(read->info.output_height);
-    const size_t rowBytes = size_t(read->width) * 3;
-    read->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * size_t(read->height)));
+    read->width = read->info.output_width;
+    read->height = read->info.output_height;
+    read->pixels = allocatePixels(read->width, read->height);
     if (read->pixels == nullptr) return kJpegOutOfMemory;
-    // Each scanline is decoded straight into its row of the picture.
+    // Each scanline is decoded straight into its row of the picture. A file that ends early
+    // leaves libjpeg's warning and the rows it makes up for the missing data.
     while (read->info.output_scanline < read->info.output_height) {
-        JSAMPROW row = read->pixels + read->info.output_scanline * rowBytes;
+        auto row = reinterpret_cast<JSAMPROW>(read->pixels +
+                                              size_t{read->info.output_scanline} * read->width);
         jpeg_read_scanlines(&read->info, &row, 1);
     }
     jpeg_finish_decompress(&read->info);
@@ -123,7 +147,7 @@ int loadJpeg(Surface& surface, const std::string& path) {
         if (result == kJpegOutOfMemory) throw Exception("Could not allocate Memory!");
         return result;
     }
-    storePixels(surface, read.pixels, read.width, read.height, 3);
+    adoptPixels(surface, read.pixels, read.width, read.height);
     return ImageLoaded;
 }
 

@@ -19,8 +19,17 @@ namespace kiv::video {
 
 namespace {
 
-// Neither side may exceed what a Surface's 32-bit byte count could hold even as one row.
-constexpr png_uint_32 kMaxPngSide = INT32_MAX / 4;
+// Ancillary chunks that carry text, colour profiles or suggested palettes, and may be large or
+// compressed: the loader uses none of them, so libpng skips them instead of inflating and keeping
+// them.
+constexpr png_byte kSkippedChunks[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt\0eXIf";
+
+// No chunk may be larger than this: libpng skips a larger ancillary chunk with a warning and
+// refuses a larger critical one. The chunks it still reads need a few hundred bytes at most.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 1024 * 1024;
+
+// libpng keeps at most this many chunks of a kind it stores as a list.
+constexpr png_uint_32 kMaxPngCachedChunks = 16;
 
 // An internal result: memory for the decoded rows could not be had.
 constexpr int kPngOutOfMemory = INT_MIN;
@@ -32,16 +41,15 @@ struct PngMemorySource {
     size_t position;
 };
 
-// Everything a PNG read owns; released by releasePngRead on every path.
+// Everything a PNG read owns; released by finishPngRead on every path.
 struct PngRead {
     png_structp png;
     png_infop info;
-    png_bytep pixels;  // the decoded picture, height rows of width * channels bytes
+    uint32_t* pixels;  // the decoded picture, already in the Surface's pixel words
     png_bytepp rows;   // height pointers into pixels
     int failure;       // the result an error reported by libpng now stands for
     png_uint_32 width;
     png_uint_32 height;
-    int channels;
 };
 
 void readFromMemory(png_structp png, png_bytep out, size_t count) {
@@ -53,9 +61,22 @@ void readFromMemory(png_structp png, png_bytep out, size_t count) {
     source->position += count;
 }
 
-// Asks libpng for 8-bit RGB or RGBA rows whatever the file holds, so the conversion to pixel
-// words always finds 3 or 4 bytes per pixel.
-void requestRgbRows(png_structp png, png_infop info) {
+// Bounds what libpng may spend on a file before it has seen the picture's size.
+void limitPngResources(png_structp png) {
+    // The picture's size is judged against the budget after the header, with its own result;
+    // libpng's own side limit is lifted to the largest side a PNG can declare, so that a very
+    // wide picture is refused for the same reason and with the same result as any other.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, kMaxPngCachedChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                int(sizeof kSkippedChunks / 5));
+}
+
+// Asks libpng for 8-bit RGBA rows whatever the file holds, so that each row is already a row of
+// pixel words: red, green, blue, then alpha or a filler byte.
+void requestRgbaRows(png_structp png, png_infop info) {
     const int type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
     if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -63,6 +84,7 @@ void requestRgbRows(png_structp png, png_infop info) {
     if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
     if (depth == 16) png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 }
@@ -72,26 +94,31 @@ int decodePng(PngRead* read) {
     if (setjmp(png_jmpbuf(read->png)) != 0) return read->failure;
     read->failure = ImagePngHeaderError;
     png_set_sig_bytes(read->png, 8);
-    png_set_user_limits(read->png, kMaxPngSide, kMaxPngSide);
+    limitPngResources(read->png);
     png_read_info(read->png, read->info);
     read->width = png_get_image_width(read->png, read->info);
     read->height = png_get_image_height(read->png, read->info);
-    if (int64_t{read->width} * read->height > kMaxImagePixels) return ImageTooLarge;
-    requestRgbRows(read->png, read->info);
-    read->channels = png_get_channels(read->png, read->info);
+    if (!fitsImageBudget(read->width, read->height)) return ImageTooLarge;
+    requestRgbaRows(read->png, read->info);
     const size_t rowBytes = png_get_rowbytes(read->png, read->info);
     if (png_get_bit_depth(read->png, read->info) != 8 ||
-        (read->channels != 3 && read->channels != 4) ||
-        rowBytes != read->width * size_t(read->channels))
-        png_error(read->png, "Rows cannot be turned into 8-bit RGB");
+        png_get_channels(read->png, read->info) != 4 || rowBytes != read->width * size_t{4})
+        png_error(read->png, "Rows cannot be turned into 8-bit RGBA");
 
     read->failure = ImagePngDataError;
-    read->pixels = static_cast<png_bytep>(std::malloc(rowBytes * read->height));
+    read->pixels = allocatePixels(read->width, read->height);
     read->rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * read->height));
     if (read->pixels == nullptr || read->rows == nullptr) return kPngOutOfMemory;
-    for (png_uint_32 y = 0; y < read->height; ++y) read->rows[y] = read->pixels + y * rowBytes;
+    for (png_uint_32 y = 0; y < read->height; ++y)
+        read->rows[y] = reinterpret_cast<png_bytep>(read->pixels + size_t{y} * read->width);
     png_read_image(read->png, read->rows);
     return ImageLoaded;
+}
+
+// Any alpha in the file is dropped: every pixel the loader gives is opaque.
+void makeOpaque(uint32_t* pixels, size_t count) {
+    auto* bytes = reinterpret_cast<unsigned char*>(pixels);
+    for (size_t i = 0; i < count; ++i) bytes[i * 4 + 3] = 0xFF;
 }
 
 // Runs a read whose source (file or memory) the caller has already given to read->png, releases
@@ -105,7 +132,8 @@ int finishPngRead(Surface& surface, PngRead* read) {
         if (result == kPngOutOfMemory) throw Exception("Could not allocate Memory!");
         return result;
     }
-    storePixels(surface, read->pixels, int(read->width), int(read->height), read->channels);
+    makeOpaque(read->pixels, size_t{read->width} * read->height);
+    adoptPixels(surface, read->pixels, read->width, read->height);
     return ImageLoaded;
 }
 

@@ -12,7 +12,9 @@ uint32_t Color::value() const {
     return word;
 }
 
-Color rgb(uint8_t r, uint8_t g, uint8_t b) { return Color(r, g, b); }
+Color rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return Color(r, g, b);
+}
 
 Surface::~Surface() {
     if (owns_buffer != 0 && buffer != nullptr) {
@@ -23,10 +25,13 @@ Surface::~Surface() {
 
 int Surface::createSurface(int w, int h, int size) {
     // The byte count must fit a signed 32-bit int; a negative or larger request is refused like a
-    // failed allocation.
-    int64_t bytes = int64_t{w} * h * size;
-    if (w < 0 || h < 0 || size < 0 || bytes > INT32_MAX)
-        throw Exception("Could not allocate Memory!");
+    // failed allocation. Each partial product is checked by division before it is made, so no
+    // request can wrap around into a small count.
+    if (w < 0 || h < 0 || size < 0) throw Exception("Could not allocate Memory!");
+    if (w != 0 && h > INT32_MAX / w) throw Exception("Could not allocate Memory!");
+    const int32_t pixels = w * h;
+    if (pixels != 0 && size > INT32_MAX / pixels) throw Exception("Could not allocate Memory!");
+    const int32_t bytes = pixels * size;
     // calloc of zero bytes may give null; one element of at least one byte keeps that apart from
     // a real failure.
     void* block = std::calloc(1, bytes > 0 ? static_cast<size_t>(bytes) : 1);

@@ -79,7 +79,8 @@ enum ImageResult : int {
     // The JPEG decoder found the file corrupt or unsupported (such as 12-bit samples), or its
     // colour space cannot be turned into RGB; the Surface is left as it was.
     ImageJpegError = -10,
-    // The picture's size is absurd or its pixel count would overflow; nothing was allocated.
+    // The picture's declared size is beyond what one load may take (more than 16384 pixels on a
+    // side or 16 Mi pixels in all); nothing was allocated for it.
     ImageTooLarge = -11,
 };
 

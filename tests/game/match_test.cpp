@@ -129,9 +129,14 @@ TEST_F(Clearing, MarkedCellsEmptyOnTheEighthTickAfter) {
         EXPECT_EQ(grid.cells[1][5].counter, tick);
         EXPECT_EQ(grid.cells[4][5].counter, tick);
     }
+    // Emptying clears colour and counter only: the cell keeps its drawing offsets.
+    grid.cells[1][5].x = 3;
+    grid.cells[1][5].y = 5;
     grid.update();
     EXPECT_EQ(test::picture(grid)[5], "2....3");
     EXPECT_EQ(grid.cells[1][5].counter, 0u);
+    EXPECT_EQ(grid.cells[1][5].x, 3u);
+    EXPECT_EQ(grid.cells[1][5].y, 5u);
     EXPECT_EQ(score.score, 4u);
     EXPECT_EQ(score.cleared, 1u);
 }

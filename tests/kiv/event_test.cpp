@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "kiv/event.h"
@@ -185,7 +186,11 @@ TEST_F(Events, PostedCodesArriveInOrderFromAnyThread) {
     EXPECT_FALSE(e.poll());
 }
 
+// The thread the last callback ran on.
+std::atomic<SDL_threadID> callbackThread{0};
+
 uint32_t postEleven(uint32_t interval, void*) {
+    callbackThread = SDL_ThreadID();
     kiv::event::post_user_event(11);
     return interval;
 }
@@ -196,13 +201,18 @@ TEST_F(Events, ATimerCallbackHandsItsWorkToTheMainThread) {
     Event e;
     int received = 0;
     const Uint32 deadline = SDL_GetTicks() + 5000;
+    // The timer keeps firing while the queue is drained, so one drain may bring more than the
+    // three events waited for.
     while (received < 3 && !SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) {
         while (e.poll())
             if (e.kind == kiv::event::KindUser && e.key == 11) ++received;
         SDL_Delay(1);
     }
     EXPECT_NE(kiv::system::remove_timer(id), 0);
-    EXPECT_EQ(received, 3);
+    EXPECT_GE(received, 3);
+    // The events were posted elsewhere and read here.
+    EXPECT_NE(callbackThread.load(), 0u);
+    EXPECT_NE(callbackThread.load(), SDL_ThreadID());
 }
 
 TEST_F(Events, SomebodyElsesUserEventIsOfNoInterest) {

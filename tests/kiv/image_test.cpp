@@ -2,18 +2,24 @@
 // result codes, round trips and writes that fail.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "kiv/video.h"
+#include "pngsuite_names.h"
 
 namespace fs = std::filesystem;
 using kiv::video::loadImage;
@@ -22,12 +28,31 @@ using kiv::video::Surface;
 
 namespace {
 
-const fs::path kPngSuite = "../shared/testdata/pngsuite";
-const fs::path kJpegDir = "../shared/testdata/jpeg";
+// The test files live in the project's tests/data; the build passes its absolute path.
+const fs::path kPngSuite = fs::path(KIV_TEST_DATA) / "pngsuite";
+const fs::path kJpegDir = fs::path(KIV_TEST_DATA) / "jpeg";
+
+// A test file that must exist: a missing one ends the test as a failure with its name.
+fs::path testFile(const fs::path& path) {
+    if (!fs::is_regular_file(path))
+        throw std::runtime_error("missing test file " + path.string() +
+                                 " (tests/data is incomplete)");
+    return path;
+}
 
 std::vector<unsigned char> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(testFile(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a shell command that makes a reference file; a failure ends the test with the command.
+void runTool(const std::string& command) {
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("reference tool failed: " + command);
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
 }
 
 void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
@@ -35,21 +60,14 @@ void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// The reference decodes are flat arrays of ints: every run of digits is one value.
-std::vector<int> readJsonInts(const fs::path& path) {
-    std::vector<int> values;
-    std::ifstream in(path);
-    int value = -1;
-    for (char c; in.get(c);) {
-        if (c >= '0' && c <= '9') {
-            value = (value < 0 ? 0 : value * 10) + (c - '0');
-        } else if (value >= 0) {
-            values.push_back(value);
-            value = -1;
-        }
-    }
-    if (value >= 0) values.push_back(value);
-    return values;
+// ImageMagick's decode of a PNG as 8-bit RGBA bytes. The colour space is declared sRGB so that
+// the stored samples come out as they are, with no gamma correction for the file's gAMA chunk;
+// 16-bit samples are rounded to 8 bits.
+std::vector<unsigned char> referenceRgba(const fs::path& png, const fs::path& workDir) {
+    const fs::path out = workDir / (png.stem().string() + ".rgba");
+    runTool("/usr/bin/convert " + quoted(testFile(png)) +
+            " -set colorspace sRGB -depth 8 rgba:" + quoted(out));
+    return readBytes(out);
 }
 
 // A binary P6 file with maxval 255: its size and RGB bytes.
@@ -60,7 +78,7 @@ struct Ppm {
 };
 
 Ppm readPpm(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(testFile(path), std::ios::binary);
     std::string magic;
     int maxval = 0;
     Ppm ppm;
@@ -71,6 +89,13 @@ Ppm readPpm(const fs::path& path) {
     ppm.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     EXPECT_EQ(ppm.rgb.size(), size_t(ppm.width) * ppm.height * 3);
     return ppm;
+}
+
+// The library's own decode of a JPEG by djpeg, as a binary PPM in workDir.
+fs::path referencePpm(const fs::path& jpg, const fs::path& workDir) {
+    const fs::path out = workDir / (jpg.stem().string() + ".ref.ppm");
+    runTool("djpeg -pnm -outfile " + quoted(out) + " " + quoted(testFile(jpg)));
+    return out;
 }
 
 // Bytes (red, green, blue, alpha) of pixel i.
@@ -109,40 +134,38 @@ void expectEmpty(const Surface& s) {
     EXPECT_EQ(s.height, 0);
 }
 
-// A fresh directory per test, removed afterwards.
+// A fresh directory for the running test, removed afterwards.
+struct ScratchDir {
+    ScratchDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        path = fs::temp_directory_path() / ("kiv_image_" + name + "_" + std::to_string(getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchDir() { fs::remove_all(path); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    fs::path path;
+};
+
 class ImageFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("kiv_image_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    ScratchDir scratch;
+    const fs::path& dir = scratch.path;
 };
 
 // ---- The PNG suite --------------------------------------------------------------------------
 
-std::vector<std::string> pngSuiteNames() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(kPngSuite / "png", error))
-        if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class PngSuite : public ::testing::TestWithParam<std::string> {};
-
-TEST(PngSuiteCorpus, IsPresent) {
-    ASSERT_TRUE(fs::is_directory(kPngSuite / "png")) << "run from the project root";
-}
+class PngSuite : public ::testing::TestWithParam<std::string> {
+  protected:
+    ScratchDir scratch;
+};
 
 TEST_P(PngSuite, LoadsLikeTheReferenceOrIsRefused) {
     const std::string name = GetParam();
-    const fs::path file = kPngSuite / "png" / (name + ".png");
+    const fs::path file = kPngSuite / (name + ".png");
     const std::vector<unsigned char> bytes = readBytes(file);
     Surface fromFile, fromMemory;
     const int fileResult = loadImage(fromFile, file.string());
@@ -161,40 +184,41 @@ TEST_P(PngSuite, LoadsLikeTheReferenceOrIsRefused) {
     ASSERT_EQ(memoryResult, 1);
     EXPECT_TRUE(sameSurface(fromFile, fromMemory));
 
-    // 16-bit files are compared with an 8-bit conversion whose rounding may differ by one: the
-    // corpus's own where it has one, else made here from the 16-bit values.
+    // 16-bit samples are compared with a rounding to 8 bits that may differ by one from the
+    // loader's.
     const bool sixteen = name.compare(6, 2, "16") == 0;
-    const fs::path to8 = kPngSuite / "json" / (name + "_to8.json");
-    std::vector<int> ref =
-        readJsonInts(fs::exists(to8) ? to8 : kPngSuite / "json" / (name + ".json"));
-    if (sixteen && !fs::exists(to8))
-        for (int& v : ref) v = (v * 255 + 32767) / 65535;
-    expectPixels(fromFile, ref, 4, sixteen ? 1 : 0);
+    expectPixels(fromFile, referenceRgba(file, scratch.path), 4, sixteen ? 1 : 0);
 
     // An interlaced file loads exactly like its non-interlaced twin.
     if (name[3] == 'i') {
         std::string twin = name;
         twin[3] = 'n';
-        const fs::path twinFile = kPngSuite / "png" / (twin + ".png");
-        if (fs::exists(twinFile)) {
+        const fs::path twinFile = kPngSuite / (twin + ".png");
+        if (std::find(kPngSuiteNames.begin(), kPngSuiteNames.end(), twin) != kPngSuiteNames.end()) {
             Surface plain;
-            ASSERT_EQ(loadImage(plain, twinFile.string()), 1);
+            ASSERT_EQ(loadImage(plain, testFile(twinFile).string()), 1);
             EXPECT_TRUE(sameSurface(fromFile, plain)) << twin;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PngSuite, ::testing::ValuesIn(pngSuiteNames()),
+INSTANTIATE_TEST_SUITE_P(Files, PngSuite,
+                         ::testing::ValuesIn(std::vector<std::string>(kPngSuiteNames.begin(),
+                                                                      kPngSuiteNames.end())),
                          [](const auto& info) { return info.param; });
 
 // ---- JPEG -----------------------------------------------------------------------------------
 
-class JpegReference : public ::testing::TestWithParam<std::string> {};
+class JpegReference : public ::testing::TestWithParam<std::string> {
+  protected:
+    ScratchDir scratch;
+};
 
 TEST_P(JpegReference, MatchesTheLibraryDecodeByteForByte) {
+    const fs::path file = testFile(kJpegDir / (GetParam() + ".jpg"));
     Surface s;
-    ASSERT_EQ(loadImage(s, (kJpegDir / (GetParam() + ".jpg")).string()), 1);
-    const Ppm ref = readPpm(kJpegDir / (GetParam() + ".ref.ppm"));
+    ASSERT_EQ(loadImage(s, file.string()), 1);
+    const Ppm ref = readPpm(referencePpm(file, scratch.path));
     ASSERT_EQ(s.width, ref.width);
     ASSERT_EQ(s.height, ref.height);
     expectPixels(s, ref.rgb, 3, 0);
@@ -207,25 +231,21 @@ INSTANTIATE_TEST_SUITE_P(Corpus, JpegReference,
 TEST(Jpeg, TwelveBitFileIsRefusedWithTheLibrarysMessage) {
     Surface s;
     ::testing::internal::CaptureStderr();
-    const int result = loadImage(s, (kJpegDir / "monkey12.jpg").string());
+    const int result = loadImage(s, testFile(kJpegDir / "monkey12.jpg").string());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, kiv::video::ImageJpegError);
     expectEmpty(s);
     EXPECT_NE(err.find("precision 12"), std::string::npos) << err;
     // The program goes on: the next picture still loads.
-    EXPECT_EQ(loadImage(s, (kJpegDir / "testorig.jpg").string()), 1);
+    EXPECT_EQ(loadImage(s, testFile(kJpegDir / "testorig.jpg").string()), 1);
 }
 
 TEST_F(ImageFiles, GreyJpegIsWidenedToRgb) {
     const fs::path grey = dir / "grey.jpg";
     const fs::path pgm = dir / "grey.pgm";
-    const std::string make = "cjpeg -grayscale -outfile '" + grey.string() + "' '" +
-                             (kJpegDir / "testorig.ref.ppm").string() +
-                             "' && djpeg -pnm -outfile '" + pgm.string() + "' '" + grey.string() +
-                             "'";
-    if (std::system("command -v cjpeg >/dev/null && command -v djpeg >/dev/null") != 0)
-        GTEST_SKIP() << "cjpeg/djpeg (libjpeg-turbo-progs) not installed: no grey fixture";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path colour = referencePpm(kJpegDir / "testorig.jpg", dir);
+    runTool("cjpeg -grayscale -outfile " + quoted(grey) + " " + quoted(colour));
+    runTool("djpeg -pnm -outfile " + quoted(pgm) + " " + quoted(grey));
     Surface s;
     ASSERT_EQ(loadImage(s, grey.string()), 1);
     // djpeg writes the grey samples as a P5 file with the same header layout.
@@ -240,12 +260,9 @@ TEST_F(ImageFiles, GreyJpegIsWidenedToRgb) {
 }
 
 TEST_F(ImageFiles, CmykJpegIsRefused) {
-    if (!fs::exists("/usr/bin/convert"))
-        GTEST_SKIP() << "ImageMagick /usr/bin/convert not installed: no CMYK fixture";
     const fs::path cmyk = dir / "cmyk.jpg";
-    const std::string make = "/usr/bin/convert '" + (kJpegDir / "testorig.jpg").string() +
-                             "' -colorspace CMYK '" + cmyk.string() + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    runTool("/usr/bin/convert " + quoted(testFile(kJpegDir / "testorig.jpg")) +
+            " -colorspace CMYK " + quoted(cmyk));
     Surface s;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(loadImage(s, cmyk.string()), kiv::video::ImageJpegError);
@@ -263,7 +280,7 @@ TEST_F(ImageFiles, TruncatedJpegIsCompletedByTheLibrary) {
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(loadImage(s, (dir / "half.jpg").string()), 1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Premature end"), std::string::npos);
-    const Ppm ref = readPpm(kJpegDir / "testorig.ref.ppm");
+    const Ppm ref = readPpm(referencePpm(kJpegDir / "testorig.jpg", dir));
     ASSERT_EQ(s.width, 227);
     ASSERT_EQ(s.height, 149);
     std::vector<unsigned char> firstRows(ref.rgb.begin(), ref.rgb.begin() + 227 * 3 * 16);
@@ -281,7 +298,7 @@ TEST(ImageNames, LowercaseTouchesEveryCharacterAndOnlyLetters) {
 }
 
 TEST_F(ImageFiles, FormatIsChosenByNameAndResultsFollowIt) {
-    const auto png = readBytes(kPngSuite / "png" / "basn2c08.png");
+    const auto png = readBytes(kPngSuite / "basn2c08.png");
     const auto jpg = readBytes(kJpegDir / "testorig.jpg");
     fs::create_directories(dir / "IMG");
     std::vector<unsigned char> cut = png;
@@ -353,31 +370,162 @@ std::vector<unsigned char> pngHeaderOnly(uint32_t width, uint32_t height) {
     return png;
 }
 
-TEST_F(ImageFiles, AbsurdSizesAreRefusedBeforeAnyAllocation) {
-    // 60000 x 60000 pixels would overflow a Surface's byte count.
-    writeBytes(dir / "huge.png", pngHeaderOnly(60000, 60000));
-    std::vector<unsigned char> jpg = readBytes(kJpegDir / "testorig.jpg");
-    const unsigned char sof0[] = {0xFF, 0xC0};
-    auto sof = std::search(jpg.begin(), jpg.end(), std::begin(sof0), std::end(sof0));
-    ASSERT_NE(sof, jpg.end());
-    // SOF0: marker, length (2), precision (1), height (2), width (2); 65000 is 0xFDE8.
-    for (int i : {5, 7}) {
-        sof[i] = 0xFD;
-        sof[i + 1] = 0xE8;
+// A valid 2 x 2 RGB PNG with the given chunks between its header and its image data.
+std::vector<unsigned char> smallPngWith(const std::vector<unsigned char>& middle) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendChunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
+    png.insert(png.end(), middle.begin(), middle.end());
+    const unsigned char raw[] = {0, 200, 10, 10, 10, 200, 10, 0, 10, 10, 200, 90, 90, 90};
+    std::vector<unsigned char> idat(compressBound(sizeof raw));
+    uLongf size = idat.size();
+    EXPECT_EQ(compress(idat.data(), &size, raw, sizeof raw), Z_OK);
+    idat.resize(size);
+    appendChunk(png, "IDAT", idat);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+// The same JPEG with another size in its frame header, found by walking the marker segments.
+std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpg, uint16_t width,
+                                            uint16_t height) {
+    for (size_t i = 2; i + 9 < jpg.size(); i += 2 + size_t(jpg[i + 2] << 8 | jpg[i + 3])) {
+        EXPECT_EQ(jpg[i], 0xFF);
+        const unsigned char marker = jpg[i + 1];
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            // length (2), precision (1), height (2), width (2)
+            jpg[i + 5] = uint8_t(height >> 8);
+            jpg[i + 6] = uint8_t(height);
+            jpg[i + 7] = uint8_t(width >> 8);
+            jpg[i + 8] = uint8_t(width);
+            return jpg;
+        }
     }
-    writeBytes(dir / "huge.jpg", jpg);
-    for (const char* name : {"huge.png", "huge.jpg"}) {
-        SCOPED_TRACE(name);
+    ADD_FAILURE() << "no frame header";
+    return jpg;
+}
+
+// The largest resident size the process has had so far, in bytes.
+int64_t peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t{usage.ru_maxrss} * 1024;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kSlowdown = 5;  // instrumented code runs several times slower
+#else
+constexpr double kSlowdown = 1;
+#endif
+
+// Files of a few bytes to a few megabytes that declare absurd sizes or carry huge or many
+// ancillary chunks: each load is refused (or, for chunks it does not use, succeeds) within 256 MB
+// and 2 seconds, and pictures beyond the budget are refused as too large before any allocation.
+TEST_F(ImageFiles, HostileFilesStayWithinTheLoadBudget) {
+    // A tEXt chunk claiming 2 GiB, cut after 20 bytes.
+    std::vector<unsigned char> bigText = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
+    bigText.insert(bigText.end(), 20, 'x');
+    std::vector<unsigned char> manyTexts;  // 400 zTXt chunks, each inflating to 7.5 MB
+    {
+        const std::vector<unsigned char> zeros(7'500'000, 0);
+        std::vector<unsigned char> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+        uLongf size = compressBound(zeros.size());
+        text.resize(text.size() + size);
+        ASSERT_EQ(compress2(text.data() + 9, &size, zeros.data(), zeros.size(), 9), Z_OK);
+        text.resize(9 + size);
+        std::vector<unsigned char> one;
+        appendChunk(one, "zTXt", text);
+        for (int i = 0; i < 400; ++i) manyTexts.insert(manyTexts.end(), one.begin(), one.end());
+    }
+    const std::vector<unsigned char> jpg = readBytes(kJpegDir / "testorig.jpg");
+    std::vector<unsigned char> truncatedHuge = withDeclaredSize(jpg, 23170, 23170);
+    truncatedHuge.resize(5700);
+    const fs::path colour = referencePpm(kJpegDir / "testorig.jpg", dir);
+    const fs::path progressive = dir / "progressive.jpg";
+    runTool("cjpeg -progressive -outfile " + quoted(progressive) + " " + quoted(colour));
+    std::vector<unsigned char> progressiveHuge =
+        withDeclaredSize(readBytes(progressive), 23170, 23170);
+    progressiveHuge.resize(918);
+    std::vector<unsigned char> progressiveLargest =
+        withDeclaredSize(readBytes(progressive), 4096, 4096);
+    progressiveLargest.resize(918);
+
+    // A progressive file with as many scans as libjpeg writes (100), and a copy declaring a
+    // large picture whose last scan is repeated a thousand times, each one a pass over it all.
+    const fs::path script = dir / "scans.txt";
+    {
+        std::ofstream out(script);
+        out << "0,1,2: 0-0, 0, 0;\n";
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k <= 33; ++k) out << c << ": " << k << "-" << k << ", 0, 0;\n";
+    }
+    const fs::path scans = dir / "scans.jpg";
+    runTool("cjpeg -sample 1x1 -scans " + quoted(script) + " -outfile " + quoted(scans) + " " +
+            quoted(colour));
+    const std::vector<unsigned char> hundredScans = readBytes(scans);
+    std::vector<unsigned char> endlessScans = withDeclaredSize(hundredScans, 4096, 4096);
+    {
+        const unsigned char sos[] = {0xFF, 0xDA};
+        const auto last =
+            std::find_end(endlessScans.begin(), endlessScans.end(), std::begin(sos), std::end(sos));
+        ASSERT_NE(last, endlessScans.end());
+        const std::vector<unsigned char> scan(last, endlessScans.end() - 2);  // up to the EOI
+        endlessScans.resize(endlessScans.size() - 2);
+        for (int i = 0; i < 1000; ++i)
+            endlessScans.insert(endlessScans.end(), scan.begin(), scan.end());
+        endlessScans.insert(endlessScans.end(), {0xFF, 0xD9});
+    }
+
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int result;
+    };
+    const Case cases[] = {
+        {"tall.png", pngHeaderOnly(1, 536870911), kiv::video::ImageTooLarge},
+        {"wide.png", pngHeaderOnly(536870911, 1), kiv::video::ImageTooLarge},
+        // Wider than libpng's own side limit: the same result as any other picture too large.
+        {"wider.png", pngHeaderOnly(600000000, 1), kiv::video::ImageTooLarge},
+        {"square.png", pngHeaderOnly(60000, 60000), kiv::video::ImageTooLarge},
+        {"side.png", pngHeaderOnly(16385, 1), kiv::video::ImageTooLarge},
+        {"pixels.png", pngHeaderOnly(16384, 1025), kiv::video::ImageTooLarge},
+        {"largest.png", pngHeaderOnly(16384, 1024), kiv::video::ImagePngDataError},
+        {"text.png", smallPngWith(bigText), kiv::video::ImagePngHeaderError},
+        {"texts.png", smallPngWith(manyTexts), kiv::video::ImageLoaded},
+        {"side.jpg", withDeclaredSize(jpg, 16385, 16), kiv::video::ImageTooLarge},
+        {"truncated.jpg", truncatedHuge, kiv::video::ImageTooLarge},
+        {"progressive.jpg", progressiveHuge, kiv::video::ImageTooLarge},
+        // Within the budget, a truncated file is completed by the library as any other.
+        {"largest.jpg", progressiveLargest, kiv::video::ImageLoaded},
+        {"hundred.jpg", hundredScans, kiv::video::ImageLoaded},
+        {"endless.jpg", endlessScans, kiv::video::ImageJpegError},
+    };
+    const int64_t before = peakResidentBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir / c.name, c.bytes);
         Surface s;
-        EXPECT_EQ(loadImage(s, (dir / name).string()), kiv::video::ImageTooLarge);
-        expectEmpty(s);
+        ::testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(loadImage(s, (dir / c.name).string()), c.result);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(took.count(), 2.0 * kSlowdown);
+        EXPECT_LT(peakResidentBytes() - before, int64_t{256} << 20);
+        if (c.result != kiv::video::ImageLoaded) expectEmpty(s);
+        // The memory reader has the same budget.
+        if (c.name[std::strlen(c.name) - 2] == 'n') {
+            Surface fromMemory;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(loadImage(fromMemory, c.bytes.data(), c.bytes.size()), c.result);
+            ::testing::internal::GetCapturedStderr();
+        }
     }
 }
 
 // ---- In-memory PNG reader -------------------------------------------------------------------
 
 TEST(PngMemory, ShortDataIsALibpngErrorAndNotAPngIsReported) {
-    const std::vector<unsigned char> png = readBytes(kPngSuite / "png" / "basn2c08.png");
+    const std::vector<unsigned char> png = readBytes(kPngSuite / "basn2c08.png");
     struct Case {
         size_t size;
         int result;

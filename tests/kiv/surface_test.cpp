@@ -45,8 +45,15 @@ TEST(Surface, RefusesOverflowingOrNegativeSizesAndStaysAsItWas) {
     struct Case {
         int w, h, size;
     };
-    const Case cases[] = {{65536, 65536, 4}, {46341, 46341, 1}, {-1, 10, 4}, {10, -1, 4},
-                          {10, 10, -4}, {1 << 30, 2, 1}};
+    const Case cases[] = {{65536, 65536, 4},
+                          {46341, 46341, 1},
+                          {-1, 10, 4},
+                          {10, -1, 4},
+                          {10, 10, -4},
+                          {1 << 30, 2, 1},
+                          // Products beyond even 64 bits must not wrap into small counts.
+                          {INT32_MAX, INT32_MAX, 4},
+                          {INT32_MAX, INT32_MAX, INT32_MAX}};
     for (const Case& c : cases) {
         Surface s;
         try {
@@ -60,6 +67,10 @@ TEST(Surface, RefusesOverflowingOrNegativeSizesAndStaysAsItWas) {
         EXPECT_EQ(s.height, 0);
         EXPECT_EQ(s.pixel_size, 0);
     }
+}
+
+TEST(Surface, NewSurfaceRefusesTheLargestSides) {
+    EXPECT_THROW(delete kiv::video::newSurface(INT32_MAX, INT32_MAX), kiv::Exception);
 }
 
 TEST(Surface, ZeroSizedSurfaceHasABuffer) {
