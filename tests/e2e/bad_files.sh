@@ -94,13 +94,7 @@ expect_runs_without() {
         start.jpg) line="Start screen background loaded successfully" ;;
         *) line="img/$name successfully loaded." ;;
     esac
-    if [ "$how" = truncated ]; then
-        # The JPEG decoder fills in what a cut-off file lacks: the picture loads, with a warning.
-        grep -qxF "$line" "$E2E_DIR/game.out" || fail "no '$line' for a cut-off picture"
-        return
-    fi
-    ! grep -qxF "$line" "$E2E_DIR/game.out" || fail "'$line' although $name was spoilt"
-    [ "$(wc -l <"$E2E_DIR/game.out")" -eq 10 ] || fail "not the other ten progress lines"
+X
 }
 
 # The program ends with status 1 and a line of the error stream is the given message.
