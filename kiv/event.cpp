@@ -88,6 +88,7 @@ void open_joysticks() {
     // the count survives a close, but the first slot is empty then.
     if (slotCount > 0 && joysticks[0] == nullptr) slotCount = 0;
     for (int i = 0; i < SDL_NumJoysticks() && slotCount < kMaxJoysticks; ++i) {
+        // A joystick that cannot be opened is left out, as if it were not attached.
         SDL_Joystick* joystick = SDL_JoystickOpen(i);
         if (joystick == nullptr) continue;
         joysticks[slotCount] = joystick;

@@ -55,19 +55,19 @@ void Font::initFont(int w, int h, int fill) {
     table_width = width = w;
     table_height = height = h;
     // Whatever was made before memory ran out is released, so the Font is left empty.
-    auto outOfMemory = [this] {
+    auto failure = [this] {
         releaseTables(*this);
         width = height = 0;
-        return Exception("Could not allocate Memory!");
+        return kiv::outOfMemory();
     };
     for (int32_t**& glyph : glyphs) {
         // At least one element each, so an empty glyph or column is still a real block.
         glyph = static_cast<int32_t**>(std::calloc(w > 0 ? size_t(w) : 1, sizeof(int32_t*)));
-        if (glyph == nullptr) throw outOfMemory();
+        if (glyph == nullptr) throw failure();
         for (int x = 0; x < w; ++x) {
             glyph[x] =
                 static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (h > 0 ? size_t(h) : 1)));
-            if (glyph[x] == nullptr) throw outOfMemory();
+            if (glyph[x] == nullptr) throw failure();
             for (int y = 0; y < h; ++y) glyph[x][y] = fill;
         }
     }

@@ -144,7 +144,7 @@ int loadJpeg(Surface& surface, const std::string& path) {
     std::fclose(file);
     if (result != ImageLoaded) {
         std::free(read.pixels);
-        if (result == kJpegOutOfMemory) throw Exception("Could not allocate Memory!");
+        if (result == kJpegOutOfMemory) throw outOfMemory();
         return result;
     }
     adoptPixels(surface, read.pixels, read.width, read.height);

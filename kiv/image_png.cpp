@@ -129,7 +129,7 @@ int finishPngRead(Surface& surface, PngRead* read) {
     std::free(read->rows);
     if (result != ImageLoaded) {
         std::free(read->pixels);
-        if (result == kPngOutOfMemory) throw Exception("Could not allocate Memory!");
+        if (result == kPngOutOfMemory) throw outOfMemory();
         return result;
     }
     makeOpaque(read->pixels, size_t{read->width} * read->height);

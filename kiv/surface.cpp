@@ -27,15 +27,17 @@ int Surface::createSurface(int w, int h, int size) {
     // The byte count must fit a signed 32-bit int; a negative or larger request is refused like a
     // failed allocation. Each partial product is checked by division before it is made, so no
     // request can wrap around into a small count.
-    if (w < 0 || h < 0 || size < 0) throw Exception("Could not allocate Memory!");
-    if (w != 0 && h > INT32_MAX / w) throw Exception("Could not allocate Memory!");
+    if (w < 0 || h < 0 || size < 0) throw outOfMemory();
+    if (w != 0 && h > INT32_MAX / w) throw outOfMemory();
     const int32_t pixels = w * h;
-    if (pixels != 0 && size > INT32_MAX / pixels) throw Exception("Could not allocate Memory!");
+    if (pixels != 0 && size > INT32_MAX / pixels) throw outOfMemory();
     const int32_t bytes = pixels * size;
     // calloc of zero bytes may give null; one element of at least one byte keeps that apart from
     // a real failure.
     void* block = std::calloc(1, bytes > 0 ? static_cast<size_t>(bytes) : 1);
-    if (block == nullptr) throw Exception("Could not allocate Memory!");
+    if (block == nullptr) throw outOfMemory();
+    // A second call replaces the pixels the Surface owned instead of losing them.
+    if (owns_buffer != 0) std::free(buffer);
     width = w;
     height = h;
     pixel_size = size;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,11 +13,8 @@
 namespace kiv::system {
 namespace {
 
-// The engine's byte order: red in the lowest byte of a pixel word, alpha in the highest.
-constexpr uint32_t kRedMask = 0x000000FF;
-constexpr uint32_t kGreenMask = 0x0000FF00;
-constexpr uint32_t kBlueMask = 0x00FF0000;
-constexpr uint32_t kAlphaMask = 0xFF000000;
+// The engine's byte order: red, green, blue and alpha bytes in this order in memory.
+constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
 
 SDL_Window* window = nullptr;
 // A surface of the window's size in the engine's byte order; it borrows the frame's pixels for
@@ -74,7 +72,7 @@ bool present_opaque(SDL_Surface* video) {
 void use_own_pixels() {
     if (genericPixels != nullptr) return;
     genericPixels = std::calloc(static_cast<size_t>(generic->h), generic->pitch);
-    if (genericPixels == nullptr) throw Exception("Could not allocate Memory!");
+    if (genericPixels == nullptr) throw outOfMemory();
     generic->pixels = genericPixels;
 }
 
@@ -82,6 +80,8 @@ void use_own_pixels() {
 void present_generic() {
     SDL_Surface* video = SDL_GetWindowSurface(window);
     if (video == nullptr) return;
+    // A transfer that fails leaves the window showing the frame before; the next frame tries
+    // again, and a message for every frame would flood the error stream, so results are ignored.
     if (!present_opaque(video)) {
         SDL_FillRect(video, nullptr, 0);
         SDL_BlitSurface(generic, nullptr, video, nullptr);
@@ -106,8 +106,8 @@ video::Surface* create_window(int width, int height) {
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         failure = "Error could not create Generic Surface";
     } else {
-        generic = SDL_CreateRGBSurfaceFrom(nullptr, width, height, 32, width * 4, kRedMask,
-                                           kGreenMask, kBlueMask, kAlphaMask);
+        generic = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
+                                                     kEngineFormat);
         if (generic == nullptr)
             failure = std::string("Error could not create Generic Surface: ") + SDL_GetError();
     }
@@ -162,13 +162,16 @@ int remove_timer(int id) {
 
 void toggle_fullscreen() {
     fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0) != 0)
+        std::fprintf(stderr, "Could not switch to or from full screen: %s\n", SDL_GetError());
+    // The size is only a request to the window system, which may answer with another.
     SDL_SetWindowSize(window, windowWidth, windowHeight);
 }
 
 void* screen_pixels() {
     use_own_pixels();
-    if (SDL_MUSTLOCK(generic)) SDL_LockSurface(generic);
+    if (SDL_MUSTLOCK(generic) && SDL_LockSurface(generic) != 0)
+        std::fprintf(stderr, "Could not lock the window's surface: %s\n", SDL_GetError());
     return generic->pixels;
 }
 
@@ -179,7 +182,7 @@ void update_screen() {
 }
 
 SDL_Surface* create_rgba_surface(int width, int height) {
-    return SDL_CreateRGBSurface(0, width, height, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask);
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kEngineFormat);
 }
 
 }  // namespace kiv::system

@@ -13,6 +13,11 @@ public:
     std::string message;
 };
 
+// The exception of every allocation of pixels or glyph tables that fails.
+inline Exception outOfMemory() {
+    return Exception("Could not allocate Memory!");
+}
+
 namespace video {
 
 // One pixel value: red, green, blue and alpha bytes, in this order in memory.
@@ -53,8 +58,9 @@ struct Surface {
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    // Allocates width * height * pixel_size zeroed bytes and keeps them; returns 1 or throws
-    // Exception("Could not allocate Memory!"), leaving the Surface as it was.
+    // Allocates width * height * pixel_size zeroed bytes and keeps them, releasing the pixels
+    // it owned before; returns 1 or throws Exception("Could not allocate Memory!"), leaving the
+    // Surface as it was.
     int createSurface(int width, int height, int pixel_size);
 
     // Writes the Surface as PNG or JPEG, chosen by ".png" or ".jpg" in the name; failures are

@@ -73,6 +73,18 @@ TEST(Surface, NewSurfaceRefusesTheLargestSides) {
     EXPECT_THROW(delete kiv::video::newSurface(INT32_MAX, INT32_MAX), kiv::Exception);
 }
 
+// A second createSurface replaces the pixels: the new block is zeroed and of the new size, and the
+// old one is released (the leak checker of the sanitized build would report it otherwise).
+TEST(Surface, CreatingAgainReplacesThePixels) {
+    Surface s;
+    ASSERT_EQ(s.createSurface(4, 4, 4), 1);
+    s.buffer[15] = 0xFFFFFFFFu;
+    ASSERT_EQ(s.createSurface(5, 3, 4), 1);
+    EXPECT_EQ(s.width, 5);
+    EXPECT_EQ(s.height, 3);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(s.buffer[i], 0u) << i;
+}
+
 TEST(Surface, ZeroSizedSurfaceHasABuffer) {
     Surface s;
     EXPECT_EQ(s.createSurface(0, 0, 4), 1);
