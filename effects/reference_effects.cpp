@@ -9,44 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "effects/pixel_words.h"
 #include "effects/reference_effects.h"
 
 namespace {
 
 using kiv::video::Surface;
-
-uint32_t red(uint32_t p) {
-    return p & 0xFFu;
-}
-uint32_t green(uint32_t p) {
-    return (p >> 8) & 0xFFu;
-}
-uint32_t blue(uint32_t p) {
-    return (p >> 16) & 0xFFu;
-}
-uint32_t alpha(uint32_t p) {
-    return p >> 24;
-}
-
-// A pixel word from its four bytes; each value keeps only its low 8 bits.
-uint32_t pixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    return (r & 0xFFu) | (g & 0xFFu) << 8 | (b & 0xFFu) << 16 | (a & 0xFFu) << 24;
-}
-
-// The low 8 bits of a sum truncated toward zero, so values from 256 on wrap around. A float of
-// 2^31 or more is a multiple of 256, whose low bits are zero; so is every value no int can hold.
-uint32_t wrapByte(float v) {
-    if (!(std::fabs(v) < 2147483648.0f)) return 0;
-    return static_cast<uint32_t>(static_cast<int32_t>(v)) & 0xFFu;
-}
-
-// Pixel (x, y) of an effect picture; outside it, or with no picture at all, the all-zero word.
-uint32_t pictureAt(const Surface* picture, int x, int y) {
-    if (picture == nullptr || picture->buffer == nullptr || x >= picture->width ||
-        y >= picture->height)
-        return 0;
-    return picture->buffer[static_cast<int64_t>(y) * picture->width + x];
-}
+using namespace zorn_pixels;
 
 uint32_t& at(Surface& s, int x, int y) {
     return s.buffer[static_cast<int64_t>(y) * s.width + x];
