@@ -10,16 +10,7 @@ cd "$(dirname "$0")/.."
 
 program=${1:-build-release/bin/fourfall}
 runs=${2:-5}
-missing=()
-for p in strace xvfb python3; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install_packages.sh strace xvfb python3
 
 # Real-time priority needs root; without it the runs go at normal priority.
 rt=(chrt -f 50)
