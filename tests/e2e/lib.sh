@@ -344,3 +344,18 @@ run_cases() {
     [ "$passed" -eq 0 ] && [ "$skipped" -gt 0 ] && return "$E2E_SKIP"
     return 0
 }
+
+# Runs the functions test_NAME for the given names (every test_ function defined when none is
+# named) through run_cases; a name without its function ends the script with status 2.
+run_tests() {
+    local tests=("$@") name
+    [ ${#tests[@]} -gt 0 ] || mapfile -t tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
+    for name in "${tests[@]}"; do
+        declare -F "test_$name" >/dev/null || { echo "no test named $name" >&2; exit 2; }
+    done
+    run_cases run_one_test "${tests[@]}"
+}
+
+run_one_test() {
+    "test_$1"
+}

@@ -242,16 +242,7 @@ main() {
         esac
     done
     export FOURFALL FOURFALL_WM_CLOSE="${FOURFALL_WM_CLOSE:-}"
-    [ ${#tests[@]} -gt 0 ] || mapfile -t tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
-    local name
-    for name in "${tests[@]}"; do
-        declare -F "test_$name" >/dev/null || { echo "no test named $name" >&2; exit 2; }
-    done
-    run_cases run_test "${tests[@]}"
-}
-
-run_test() {
-    "test_$1"
+    run_tests "${tests[@]}"
 }
 
 main "$@"

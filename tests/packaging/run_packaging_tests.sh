@@ -300,16 +300,7 @@ main() {
     [ -f "$BUILD/CPackConfig.cmake" ] || { echo "--build must name a configured build" >&2; exit 2; }
     # e2e_begin checks the program; the build's own one stands in until a test names another.
     export FOURFALL=${FOURFALL:-$BUILD/bin/fourfall}
-    [ ${#tests[@]} -gt 0 ] || mapfile -t tests < <(declare -F | awk '{print $3}' | sed -n 's/^test_//p')
-    local name
-    for name in "${tests[@]}"; do
-        declare -F "test_$name" >/dev/null || { echo "no test named $name" >&2; exit 2; }
-    done
-    run_cases run_test "${tests[@]}"
-}
-
-run_test() {
-    "test_$1"
+    run_tests "${tests[@]}"
 }
 
 main "$@"
