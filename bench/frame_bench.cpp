@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "game/score.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
+#include "render/layout.h"
 #include "render/text.h"
 
 namespace {
@@ -32,9 +34,8 @@ using kiv::video::Surface;
 std::unique_ptr<Surface> startPicture() {
     std::unique_ptr<Surface> s(kiv::video::newSurface(windowWidth, windowHeight));
     const Surface& start = assets.startBackground;
-    for (int y = 0; y < windowHeight && y < start.height; ++y)
-        for (int x = 0; x < windowWidth && x < start.width; ++x)
-            s->buffer[y * windowWidth + x] = start.buffer[y * start.width + x];
+    const Rect area{0, 0, std::min(windowWidth, start.width), std::min(windowHeight, start.height)};
+    if (start.buffer != nullptr) copyRect(start, area, *s, 0, 0);
     return s;
 }
 
