@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/window.h"
+#include "render/window.h"
 #include "assets/font_data.h"
 
 namespace fourfall {

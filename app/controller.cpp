@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/window.h"
+#include "render/window.h"
 #include "game/score.h"
 #include "kiv/event.h"
 #include "kiv/system.h"

@@ -5,7 +5,7 @@
 #include "app/controller.h"
 #include "app/keys.h"
 #include "app/screens.h"
-#include "app/window.h"
+#include "render/window.h"
 #include "kiv/system.h"
 
 namespace fourfall {

@@ -10,7 +10,7 @@
 #include "app/escapes.h"
 #include "app/loop.h"
 #include "app/resources.h"
-#include "app/window.h"
+#include "render/window.h"
 #include "kiv/assert.h"
 #include "kiv/event.h"
 #include "kiv/random.h"

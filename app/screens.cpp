@@ -3,7 +3,7 @@
 
 #include "app/assets.h"
 #include "app/controller.h"
-#include "app/window.h"
+#include "render/window.h"
 #include "game/score.h"
 #include "render/field_painter.h"
 #include "render/text.h"

@@ -17,7 +17,7 @@
 #include "app/loop.h"
 #include "app/resources.h"
 #include "app/screens.h"
-#include "app/window.h"
+#include "render/window.h"
 #include "effects/reference_effects.h"
 #include "game/score.h"
 #include "kiv/random.h"

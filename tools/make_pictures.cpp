@@ -17,7 +17,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/window.h"
+#include "render/window.h"
 #include "kiv/video.h"
 #include "tools/pictures/backdrops.h"
 #include "tools/pictures/blocks.h"

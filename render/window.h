@@ -1,4 +1,4 @@
-// app/window.h: the window's size and the screen layout that follows from it.
+// render/window.h: the window's size and the screen layout that follows from it.
 #pragma once
 
 #include "render/layout.h"
