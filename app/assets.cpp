@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "render/window.h"
 #include "assets/font_data.h"
+#include "render/window.h"
 
 namespace fourfall {
 

@@ -4,10 +4,10 @@
 
 #include <atomic>
 
-#include "render/window.h"
 #include "game/score.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
+#include "render/window.h"
 
 namespace fourfall {
 

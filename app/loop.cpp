@@ -5,8 +5,8 @@
 #include "app/controller.h"
 #include "app/keys.h"
 #include "app/screens.h"
-#include "render/window.h"
 #include "kiv/system.h"
+#include "render/window.h"
 
 namespace fourfall {
 namespace {

@@ -10,12 +10,12 @@
 #include "app/escapes.h"
 #include "app/loop.h"
 #include "app/resources.h"
-#include "render/window.h"
 #include "kiv/assert.h"
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
 #include "kiv/video.h"
+#include "render/window.h"
 
 namespace {
 

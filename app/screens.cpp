@@ -3,10 +3,10 @@
 
 #include "app/assets.h"
 #include "app/controller.h"
-#include "render/window.h"
 #include "game/score.h"
 #include "render/field_painter.h"
 #include "render/text.h"
+#include "render/window.h"
 
 namespace fourfall {
 

@@ -16,8 +16,7 @@ inline constexpr int fontInk = 255;
 // The length of fontData in bytes: the header, then the cells of glyphs 0 to 126 and only the
 // first cell of glyph 127, which therefore stays empty.
 inline constexpr std::size_t fontDataSize =
-    kiv::font::kFontHeaderBytes +
-    (127 * fontWidth * fontHeight + 1) * kiv::font::kFontCellBytes;
+    kiv::font::kFontHeaderBytes + (127 * fontWidth * fontHeight + 1) * kiv::font::kFontCellBytes;
 
 // The font data: header (mark, width, height, fill) and cells. Made at build time from
 // assets/font/glyphs.txt.

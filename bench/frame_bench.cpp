@@ -17,13 +17,13 @@
 #include "app/loop.h"
 #include "app/resources.h"
 #include "app/screens.h"
-#include "render/window.h"
 #include "effects/reference_effects.h"
 #include "game/score.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
 #include "render/layout.h"
 #include "render/text.h"
+#include "render/window.h"
 
 namespace {
 

@@ -47,7 +47,6 @@ bool modestWeight(float weight) {
     return std::fabs(weight) < 8.0e6f;
 }
 
-
 // How many pixels of row y, from column 0 on, the picture covers (at most limit).
 int coveredColumns(const Surface* picture, int y, int limit) {
     if (picture == nullptr || picture->buffer == nullptr || y >= picture->height) return 0;

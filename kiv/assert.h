@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 // Stops the program with the failed condition on the error stream, as the standard assert does.
-#define KIV_ASSERT(expr)                                                                      \
-    do {                                                                                      \
-        if (!(expr)) {                                                                        \
+#define KIV_ASSERT(expr)                                                                    \
+    do {                                                                                    \
+        if (!(expr)) {                                                                      \
             std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", __FILE__, __LINE__, \
-                         __func__, #expr);                                                    \
-            std::abort();                                                                     \
-        }                                                                                     \
+                         __func__, #expr);                                                  \
+            std::abort();                                                                   \
+        }                                                                                   \
     } while (0)

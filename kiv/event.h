@@ -29,9 +29,9 @@ enum Kind : int32_t {
 // One translated input event.
 struct Event {
     int32_t kind = 0;
-    int32_t key = 0;     // engine key code; for KindUser the posted code
-    int32_t sym = 0;     // the media library's key code
-    int32_t x = 0;       // mouse position, kept from the last mouse-button event
+    int32_t key = 0;  // engine key code; for KindUser the posted code
+    int32_t sym = 0;  // the media library's key code
+    int32_t x = 0;    // mouse position, kept from the last mouse-button event
     int32_t y = 0;
     int32_t button = 0;  // mouse button number
     int32_t state = 0;   // mouse: 2 pressed, 1 released; quit: 4

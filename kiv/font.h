@@ -19,7 +19,7 @@ struct Font {
     int32_t height = 0;
     int32_t transparent = 0;
     int32_t** glyphs[128] = {};
-    int32_t table_width = 0;   // 0: no tables exist
+    int32_t table_width = 0;  // 0: no tables exist
     int32_t table_height = 0;
 
     Font() = default;

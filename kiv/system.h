@@ -1,4 +1,5 @@
-// kiv/system.h: the engine's only contact with the window: start-up, presentation, timers, shutdown.
+// kiv/system.h: the engine's only contact with the window: start-up, presentation, timers,
+// shutdown.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// kiv/video.h: the engine's one image type, its pixel colours, and the PNG/JPEG readers and writers.
+// kiv/video.h: the engine's one image type, its pixel colours, and the PNG/JPEG readers and
+// writers.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@ namespace kiv {
 
 // The engine's error type: thrown by value when a Surface or the window cannot be had.
 class Exception {
-public:
+  public:
     explicit Exception(std::string text) : message(std::move(text)) {}
     std::string message;
 };

@@ -14,8 +14,8 @@ void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color 
     }
 }
 
-void copyRect(const kiv::video::Surface& from, const Rect& area, kiv::video::Surface& to,
-              int32_t x, int32_t y) {
+void copyRect(const kiv::video::Surface& from, const Rect& area, kiv::video::Surface& to, int32_t x,
+              int32_t y) {
     if (area.w <= 0 || area.h <= 0) return;
     for (int32_t j = 0; j < area.h; ++j) {
         const uint32_t* source = from.buffer + int64_t{area.y + j} * from.width + area.x;

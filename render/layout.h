@@ -49,7 +49,7 @@ void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color 
 
 // Copies the pixels of area in from, all four bytes, to the same size at (x, y) in to. Both
 // rectangles must lie inside their surfaces.
-void copyRect(const kiv::video::Surface& from, const Rect& area, kiv::video::Surface& to,
-              int32_t x, int32_t y);
+void copyRect(const kiv::video::Surface& from, const Rect& area, kiv::video::Surface& to, int32_t x,
+              int32_t y);
 
 }  // namespace fourfall

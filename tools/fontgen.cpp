@@ -67,7 +67,8 @@ bool readShapes(const std::string& path, Shapes& shapes) {
 
 void putInt(std::vector<unsigned char>& bytes, int32_t value) {
     auto word = static_cast<uint32_t>(value);
-    for (size_t k = 0; k < sizeof word; ++k) bytes.push_back(static_cast<unsigned char>(word >> (8 * k)));
+    for (size_t k = 0; k < sizeof word; ++k)
+        bytes.push_back(static_cast<unsigned char>(word >> (8 * k)));
 }
 
 // The whole font in the data format: header, then glyph by glyph, column by column, row by row.

@@ -17,8 +17,8 @@
 #include <iostream>
 #include <string>
 
-#include "render/window.h"
 #include "kiv/video.h"
+#include "render/window.h"
 #include "tools/pictures/backdrops.h"
 #include "tools/pictures/blocks.h"
 #include "tools/pictures/effect_pictures.h"

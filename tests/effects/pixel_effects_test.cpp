@@ -64,7 +64,9 @@ TEST(Morph, ThreeEqualSamplesByFirstPick) {
     const struct {
         int pick;
         uint32_t want;
-    } cases[] = {{0, word(76, 29, 24)}, {1, word(76, 29, 24)}, {2, word(76, 29, 24)},
+    } cases[] = {{0, word(76, 29, 24)},
+                 {1, word(76, 29, 24)},
+                 {2, word(76, 29, 24)},
                  {3, word(76, 29, 255)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick);
@@ -95,7 +97,8 @@ TEST(Morph, EqualsComputingFromTheOriginalColumnByColumn) {
     const int w = 7, h = 5;
     std::unique_ptr<Surface> s(newSurface(w, h));
     kiv::random::seed(99);
-    for (int i = 0; i < w * h; ++i) s->buffer[i] = static_cast<uint32_t>(kiv::random::next()) * 2654435761u;
+    for (int i = 0; i < w * h; ++i)
+        s->buffer[i] = static_cast<uint32_t>(kiv::random::next()) * 2654435761u;
     const std::vector<uint32_t> before(s->buffer, s->buffer + w * h);
     const std::vector<int> draws = drawsAfter(5, 3 * (w - 2) * (h - 2));
 
@@ -157,7 +160,8 @@ TEST(ShiftPixels, AddsTheFirstEffectPictureByTheWeight) {
 TEST(ShiftPixels, MovesThePictureUpAndLeftByOnePixel) {
     const int w = 6, h = 5;
     std::unique_ptr<Surface> s(newSurface(w, h));
-    for (int i = 0; i < w * h; ++i) s->buffer[i] = word(static_cast<uint8_t>(i), 3, 4, static_cast<uint8_t>(i));
+    for (int i = 0; i < w * h; ++i)
+        s->buffer[i] = word(static_cast<uint8_t>(i), 3, 4, static_cast<uint8_t>(i));
     const std::vector<uint32_t> before(s->buffer, s->buffer + w * h);
     zorn fx;
     setPictures(fx, w, h, {0, 0, 0, 0});
@@ -213,7 +217,9 @@ TEST(ColorBlend, OneDrawPerPixelPicksThePicture) {
     EXPECT_TRUE(madeDraws(21, w * h));
     for (int i = 0; i < w * h; ++i) {
         const int blue = 10 * (draws[i] % 4 + 1);
-        EXPECT_EQ(s->buffer[i], word(0, static_cast<uint8_t>(blue), static_cast<uint8_t>(256 - blue), 0)) << i;
+        EXPECT_EQ(s->buffer[i],
+                  word(0, static_cast<uint8_t>(blue), static_cast<uint8_t>(256 - blue), 0))
+            << i;
     }
 }
 
@@ -224,7 +230,8 @@ TEST(Effects, SmallSurfaces) {
     const struct {
         int w, h;
         int changedByMorphAndShift;  // pixels, all in the top-left corner
-    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {2, 7, 0}, {7, 2, 0}, {3, 3, 1}, {3, 4, 2}, {4, 3, 2}};
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {2, 7, 0},
+                 {7, 2, 0}, {3, 3, 1}, {3, 4, 2}, {4, 3, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
         const uint32_t start = word(90, 90, 90);

@@ -95,7 +95,8 @@ const kiv::font::Font& gameFont() {
 // Whether glyph code has ink at column x, row y of the game's font.
 bool glyphInk(int code, int x, int y) {
     const kiv::font::Font& font = gameFont();
-    if (font.table_width == 0 || x < 0 || y < 0 || x >= font.width || y >= font.height) return false;
+    if (font.table_width == 0 || x < 0 || y < 0 || x >= font.width || y >= font.height)
+        return false;
     return font.glyphs[code & 127][x][y] != font.transparent;
 }
 
