@@ -78,12 +78,12 @@ uint32_t nextGrid(uint32_t index) {
     return index < 4 ? kNext[index] : index;
 }
 
-uint32_t gravityCallback(uint32_t, void*) {
+uint32_t gravityCallback(uint32_t /*interval*/, void* /*param*/) {
     kiv::event::post_user_event(GravityEvent);
     return gravityPeriod.load();
 }
 
-uint32_t tickCallback(uint32_t interval, void*) {
+uint32_t tickCallback(uint32_t interval, void* /*param*/) {
     kiv::event::post_user_event(TickEvent);
     return interval;
 }

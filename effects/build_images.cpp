@@ -53,7 +53,7 @@ void scaleInto(const Surface& from, Surface& to) {
 
 }  // namespace
 
-bool zorn::buildImages(std::string listPath, int width, int height) {
+bool zorn::buildImages(const std::string& listPath, int width, int height) {
     // A directory opens like a file but reads as nothing; it is no list either.
     std::error_code error;
     std::ifstream list;

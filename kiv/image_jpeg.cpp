@@ -85,8 +85,8 @@ int decodeJpeg(JpegRead* read, FILE* file) {
     // Each scanline is decoded straight into its row of the picture. A file that ends early
     // leaves libjpeg's warning and the rows it makes up for the missing data.
     while (read->info.output_scanline < read->info.output_height) {
-        auto row = reinterpret_cast<JSAMPROW>(read->pixels +
-                                              size_t{read->info.output_scanline} * read->width);
+        auto* row = reinterpret_cast<JSAMPROW>(read->pixels +
+                                               size_t{read->info.output_scanline} * read->width);
         jpeg_read_scanlines(&read->info, &row, 1);
     }
     jpeg_finish_decompress(&read->info);

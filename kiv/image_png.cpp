@@ -26,7 +26,7 @@ constexpr png_byte kSkippedChunks[] = "iCCP\0iTXt\0sPLT\0tEXt\0zTXt\0eXIf";
 
 // No chunk may be larger than this: libpng skips a larger ancillary chunk with a warning and
 // refuses a larger critical one. The chunks it still reads need a few hundred bytes at most.
-constexpr png_alloc_size_t kMaxPngChunkBytes = 1024 * 1024;
+constexpr png_alloc_size_t kMaxPngChunkBytes = png_alloc_size_t{1024} * 1024;
 
 // libpng keeps at most this many chunks of a kind it stores as a list.
 constexpr png_uint_32 kMaxPngCachedChunks = 16;

@@ -41,7 +41,8 @@ bool present_opaque(SDL_Surface* video) {
         return false;
     const int width = generic->w;
     for (int y = 0; y < generic->h; ++y) {
-        const auto* from = static_cast<const uint32_t*>(generic->pixels) + y * width;
+        const auto* from =
+            static_cast<const uint32_t*>(generic->pixels) + static_cast<ptrdiff_t>(y) * width;
         auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(video->pixels) +
                                                static_cast<ptrdiff_t>(y) * video->pitch);
         Quad partly = {};

@@ -2,6 +2,7 @@
 #include "render/layout.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace fourfall {
 
@@ -9,7 +10,8 @@ void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color 
     if (rect.w <= 0 || rect.h <= 0) return;
     const uint32_t word = color.value();
     for (int32_t j = 0; j < rect.h; ++j) {
-        uint32_t* row = surface.buffer + (rect.y + j) * surface.width + rect.x;
+        uint32_t* row =
+            surface.buffer + static_cast<std::ptrdiff_t>(rect.y + j) * surface.width + rect.x;
         std::fill(row, row + rect.w, word);
     }
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The whole test suite: the plain build with every test (window tests included), then the engine,
-# model and drawing tests under AddressSanitizer+UndefinedBehaviorSanitizer, a two-minute soak of
-# the sanitized game under random input and the sanitized game on every spoilt file it reads, then
-# a whole game under ThreadSanitizer, and last a minute of fuzzing for each fuzz target.
+# The whole test suite: the plain build, its sources checked for format and by clang-tidy, and
+# every test (window tests included); then the engine, model and drawing tests under
+# AddressSanitizer+UndefinedBehaviorSanitizer, a two-minute soak of the sanitized game under
+# random input and the sanitized game on every spoilt file it reads; then a whole game under
+# ThreadSanitizer, and last a minute of fuzzing for each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh build
+bash scripts/lint.sh build
 ctest --test-dir build --output-on-failure -LE 'soak|badfiles'
 
 bash scripts/setup.sh build-asan -DFOURFALL_SANITIZE=address

@@ -100,7 +100,8 @@ bool writeSource(const std::string& path, const std::vector<unsigned char>& byte
         out << static_cast<int>(bytes[k]) << ',';
         // The header on one line, then one glyph column (25 cells of 4 bytes) per line.
         std::size_t done = k + 1;
-        if (done == 16 || (done > 16 && (done - 16) % (kHeight * 4) == 0) || done == bytes.size())
+        if (done == 16 || (done > 16 && (done - 16) % (std::size_t{kHeight} * 4) == 0) ||
+            done == bytes.size())
             out << '\n';
     }
     out << "};\n\n}  // namespace fourfall\n";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -32,7 +33,7 @@ void* operator new(size_t size) {
 void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, size_t) noexcept {
+void operator delete(void* p, size_t /*size*/) noexcept {
     std::free(p);
 }
 #pragma GCC diagnostic pop
@@ -103,7 +104,7 @@ struct Twins {
                 return ::testing::AssertionFailure()
                        << kEffectNames[effect] << ": pixel (" << i % s.width << ", " << i / s.width
                        << ") is " << std::hex << mine->buffer[i] << ", not " << s.buffer[i];
-        if (std::memcmp(&fast.blendFactor, &plain.blendFactor, sizeof(float)) != 0)
+        if (std::bit_cast<uint32_t>(fast.blendFactor) != std::bit_cast<uint32_t>(plain.blendFactor))
             return ::testing::AssertionFailure()
                    << kEffectNames[effect] << ": weight " << fast.blendFactor << ", not "
                    << plain.blendFactor;

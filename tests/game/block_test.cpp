@@ -136,6 +136,7 @@ TEST(GameBlock, RandomizeDrawsTypeThenColoursInBlockOrder) {
         SCOPED_TRACE(seed);
         kiv::random::seed(seed);
         std::vector<uint32_t> draws;
+        draws.reserve(41);
         for (int i = 0; i < 41; ++i) draws.push_back(static_cast<uint32_t>(kiv::random::next()));
         const uint32_t colorCount = 2;
         std::array<uint32_t, 4> expected{};

@@ -15,7 +15,7 @@ namespace brel::test {
 using Picture = std::vector<std::string>;
 
 // Creates the field at the picture's size and fills it; counters stay 0.
-void draw(Grid& grid, const Picture& picture);
+void draw(Grid& grid, const Picture& rows);
 
 // The field's colours in the same notation.
 Picture picture(const Grid& grid);

@@ -22,7 +22,7 @@ class Events : public testing::Test {
     void TearDown() override { kiv::system::quit_system(); }
 
     // Empties the queue of whatever SDL itself queued at start-up (window shown and so on).
-    void drain() {
+    static void drain() {
         Event e;
         while (e.poll()) {
         }
@@ -189,7 +189,7 @@ TEST_F(Events, PostedCodesArriveInOrderFromAnyThread) {
 // The thread the last callback ran on.
 std::atomic<SDL_threadID> callbackThread{0};
 
-uint32_t postEleven(uint32_t interval, void*) {
+uint32_t postEleven(uint32_t interval, void* /*param*/) {
     callbackThread = SDL_ThreadID();
     kiv::event::post_user_event(11);
     return interval;

@@ -93,7 +93,7 @@ Ppm readPpm(const fs::path& path) {
 
 // The library's own decode of a JPEG by djpeg, as a binary PPM in workDir.
 fs::path referencePpm(const fs::path& jpg, const fs::path& workDir) {
-    const fs::path out = workDir / (jpg.stem().string() + ".ref.ppm");
+    fs::path out = workDir / (jpg.stem().string() + ".ref.ppm");
     runTool("djpeg -pnm -outfile " + quoted(out) + " " + quoted(testFile(jpg)));
     return out;
 }

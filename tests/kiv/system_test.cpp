@@ -318,20 +318,20 @@ uint32_t repeatInterval(uint32_t interval, void* param) {
 }
 
 TimerLog* shortThenLong = nullptr;
-uint32_t shortThenLongInterval(uint32_t interval, void*) {
+uint32_t shortThenLongInterval(uint32_t interval, void* /*param*/) {
     shortThenLong->record(interval);
     return 150;
 }
 
 TimerLog* once = nullptr;
-uint32_t stopAtOnce(uint32_t interval, void*) {
+uint32_t stopAtOnce(uint32_t interval, void* /*param*/) {
     once->record(interval);
     return 0;
 }
 
 // A timer that keeps ticking, so that a test can wait for a good while of timer-thread time.
 std::atomic<int> clockTicks{0};
-uint32_t clockTick(uint32_t interval, void*) {
+uint32_t clockTick(uint32_t interval, void* /*param*/) {
     ++clockTicks;
     return interval;
 }
@@ -346,7 +346,7 @@ TimerLog* selfRemoving = nullptr;
 std::atomic<int> selfRemovingId{0};
 std::atomic<int> removedOnCall{0};
 std::atomic<int> removeResult{-1};
-uint32_t removeItself(uint32_t interval, void*) {
+uint32_t removeItself(uint32_t interval, void* /*param*/) {
     selfRemoving->record(interval);
     // The id may not be known yet on the very first call; the timer then just goes on.
     if (const int id = selfRemovingId; id != 0 && removedOnCall == 0) {

@@ -19,8 +19,8 @@ struct TestFont {
     TestFont() {
         font.initFont(20, 25, 0);
         for (int x = 1; x <= 6; ++x)
-            for (int y = 2; y <= 9; ++y) font.glyphs['a'][x][y] = 255;
-        font.glyphs['b'][0][0] = 255;
+            for (int y = 2; y <= 9; ++y) font.glyphs[int{'a'}][x][y] = 255;
+        font.glyphs[int{'b'}][0][0] = 255;
     }
 };
 
@@ -63,7 +63,7 @@ TEST(PrintText, GlyphColumnsOneToSixPaintCellColumnsTwoToEightAndAdvanceByTen) {
 // glyph inked in every third row shows exactly the sampled rows.
 TEST(PrintText, CellRowsSampleGlyphRowsAtEveryCellSize) {
     TestFont f;
-    for (int y = 0; y < 25; y += 3) f.font.glyphs['c'][0][y] = 255;
+    for (int y = 0; y < 25; y += 3) f.font.glyphs[int{'c'}][0][y] = 255;
     for (int cell : {1, 7, 13, 24, 26, 35, 60}) {
         SCOPED_TRACE(cell);
         Canvas c(cell, cell);

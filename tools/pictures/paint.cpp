@@ -20,6 +20,8 @@ Rgb add(Rgb a, Rgb b) {
 namespace {
 
 uint8_t channel(float v) {
+    // Adding a half rounds correctly here, as the value is clamped to 0..255 first.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f);
 }
 
