@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -59,19 +58,19 @@ bool zorn::buildImages(std::string listPath, int width, int height) {
     std::ifstream list;
     if (!std::filesystem::is_directory(listPath, error)) list.open(listPath);
     if (!list.is_open()) {
-        std::cerr << "Error opening list file: " << listPath << "\n";
+        kiv::video::reportMessage("Error opening list file: " + listPath + "\n");
         return false;
     }
     const std::vector<std::string> entries = readEntries(list);
     list.close();
     if (entries.size() < kPictureCount) {
-        std::cerr << "Error four images are required\n";
+        kiv::video::reportMessage("Error four images are required\n");
         return false;
     }
     for (int k = 0; k < kPictureCount; ++k) {
         Surface picture;
         if (kiv::video::loadImage(picture, entries[k]) != kiv::video::ImageLoaded) {
-            std::cerr << "Error could not load image: " << entries[k] << "\n";
+            kiv::video::reportMessage("Error could not load image: " + entries[k] + "\n");
             return false;
         }
         delete images[k].surface;

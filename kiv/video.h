@@ -1,4 +1,5 @@
-// kiv/video.h: the engine's one image type, its pixel colours, and the PNG/JPEG readers and writers.
+// kiv/video.h: the engine's one image type, its pixel colours, and the PNG/JPEG readers and
+// writers.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@ namespace kiv {
 
 // The engine's error type: thrown by value when a Surface or the window cannot be had.
 class Exception {
-public:
+  public:
     explicit Exception(std::string text) : message(std::move(text)) {}
     std::string message;
 };
@@ -89,6 +90,21 @@ enum ImageResult : int {
     // side or 16 Mi pixels in all); nothing was allocated for it.
     ImageTooLarge = -11,
 };
+
+// While it lives, the messages that picture loads on the creating thread would write to the
+// error stream are appended to text instead, in the order they come; a load run ahead on another
+// thread can so have its messages written later, where a load in place would have written them.
+struct MessageCapture {
+    explicit MessageCapture(std::string& text);
+    ~MessageCapture();
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    std::string* previous;
+};
+
+// Writes a message of a picture load to the error stream, or to the calling thread's capture.
+void reportMessage(const std::string& text);
 
 // Reads a PNG or JPEG file into an empty Surface; returns an ImageResult. Every pixel gets
 // alpha 255. On failure the Surface is left as it was.
