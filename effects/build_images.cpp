@@ -1,4 +1,5 @@
 // effects/build_images.cpp: reading the list of effect pictures and scaling each to the window.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -89,5 +90,8 @@ bool zorn::buildImages(std::string listPath, int width, int height) {
         images[k].surface = kiv::video::newSurface(width, height);
         scaleInto(picture, *images[k].surface);
     }
+    // The effects work on window-sized pictures from the first frame on; Morph's scratch is made
+    // now, with the pictures, rather than in the first frame.
+    morphPicks.resize(static_cast<size_t>(std::max(width - 2, 0)) * std::max(height - 2, 0));
     return true;
 }
