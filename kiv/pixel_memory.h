@@ -5,8 +5,10 @@
 
 namespace kiv::video {
 
-// Blocks of at least this many bytes start on a huge-page boundary and fill whole huge pages.
+// The size of a huge page on this platform.
 inline constexpr size_t kHugePageBytes = size_t{2} * 1024 * 1024;
+
+// Blocks of at least this many bytes start on a huge-page boundary and fill whole huge pages.
 inline constexpr size_t kHugeBlockMinimum = kHugePageBytes / 4;
 
 // A zeroed block of bytes pixels' worth of memory (at least one byte), released with std::free,
