@@ -1,9 +1,15 @@
 // app/assets.cpp: start-up loading. A picture that does not load leaves its surface empty and the
-// game runs on without it.
+// game runs on without it. The pictures may be read ahead on a thread of their own while the
+// window opens; what the reading wrote is kept and written when the assets are asked for, in the
+// order a reading in place writes it.
 #include "app/assets.h"
 
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "assets/font_data.h"
 #include "render/window.h"
@@ -12,18 +18,88 @@ namespace fourfall {
 
 Assets assets;
 
+namespace {
+
+// One step of the reading: what its loads wrote to the error stream, then the progress line it
+// writes to the standard output (none when its picture did not load).
+struct ReadStep {
+    std::string messages;
+    std::string line;
+};
+
+// Everything the reading did, step by step, to be written out in the same order.
+struct Reading {
+    std::vector<ReadStep> steps;
+    bool effectsBuilt = false;
+    // What a step threw (such as running out of memory); no step after it ran.
+    std::exception_ptr failure;
+};
+
+// Reads one picture into surface; its line is written only if it loaded.
+void readPicture(Reading& reading, kiv::video::Surface& surface, const std::string& path,
+                 const std::string& line) {
+    ReadStep& step = reading.steps.emplace_back();
+    kiv::video::MessageCapture capture(step.messages);
+    if (kiv::video::loadImage(surface, path) == 1) step.line = line;
+}
+
+// Reads the pictures and builds the effect pictures, keeping every message. Touches nothing but
+// `into`'s pictures and `reading`, and draws no random numbers, so it may run on any thread.
+void readPictures(Assets& into, Reading& reading) {
+    try {
+        readPicture(reading, into.gameBackground, "img/background.jpg",
+                    "Background loaded successfully\n");
+        readPicture(reading, into.startBackground, "img/start.jpg",
+                    "Start screen background loaded successfully\n");
+        for (uint32_t n = 1; n <= brel::BlockColorCount; ++n) {
+            const std::string name = "img/block" + std::to_string(n) + ".jpg";
+            readPicture(reading, into.blockImages[n - 1], name, name + " successfully loaded.\n");
+        }
+        ReadStep& step = reading.steps.emplace_back();
+        kiv::video::MessageCapture capture(step.messages);
+        reading.effectsBuilt = into.effects.buildImages("img/list.txt", windowWidth, windowHeight);
+    } catch (...) {
+        reading.failure = std::current_exception();
+    }
+}
+
+// Writes what the reading wrote, step by step, and passes on what it threw.
+bool report(const Reading& reading) {
+    for (const ReadStep& step : reading.steps) {
+        std::fwrite(step.messages.data(), 1, step.messages.size(), stderr);
+        if (!step.line.empty()) std::cout << step.line << std::flush;
+    }
+    if (reading.failure) std::rethrow_exception(reading.failure);
+    return reading.effectsBuilt;
+}
+
+// A reading started ahead. Declared after `assets`, so that it is destroyed first: a program that
+// ends before it asked for its assets still waits for the reading into them.
+struct ReadingAhead {
+    Assets* into = nullptr;
+    Reading reading;
+    std::jthread thread;
+} ahead;
+
+}  // namespace
+
+void startLoadingAssets(Assets& into) {
+    if (ahead.into != nullptr) return;
+    ahead.into = &into;
+    ahead.thread = std::jthread([&into] { readPictures(into, ahead.reading); });
+}
+
 bool loadAssets(Assets& into) {
     into.font.loadFont(fontData, fontDataSize);
-    if (kiv::video::loadImage(into.gameBackground, "img/background.jpg") == 1)
-        std::cout << "Background loaded successfully\n" << std::flush;
-    if (kiv::video::loadImage(into.startBackground, "img/start.jpg") == 1)
-        std::cout << "Start screen background loaded successfully\n" << std::flush;
-    for (uint32_t n = 1; n <= brel::BlockColorCount; ++n) {
-        const std::string name = "img/block" + std::to_string(n) + ".jpg";
-        if (kiv::video::loadImage(into.blockImages[n - 1], name) == 1)
-            std::cout << name << " successfully loaded.\n" << std::flush;
+    Reading reading;
+    if (ahead.into == &into) {
+        ahead.thread.join();
+        ahead.into = nullptr;
+        reading = std::move(ahead.reading);
+    } else {
+        readPictures(into, reading);
     }
-    if (!into.effects.buildImages("img/list.txt", windowWidth, windowHeight)) return false;
+    if (!report(reading)) return false;
     // The effects run slowly until the first key release speeds them up.
     into.effects.blendStep = 0.001f;
     return true;

@@ -26,9 +26,19 @@ extern Assets assets;
 // without it; false when the effect pictures cannot be built, after their message.
 bool loadAssets(Assets& into);
 
+// Starts reading the pictures of loadAssets on a thread of their own, so that they are read
+// while the window opens; the next loadAssets(into) waits for them and writes their lines and
+// messages as a reading in place would. The working directory must stay as it is until then.
+void startLoadingAssets(Assets& into);
+
 // Loads the program's assets.
 inline bool loadAssets() {
     return loadAssets(assets);
+}
+
+// Starts reading the program's pictures ahead.
+inline void startLoadingAssets() {
+    startLoadingAssets(assets);
 }
 
 }  // namespace fourfall

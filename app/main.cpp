@@ -30,6 +30,8 @@ int run(int argc, char** argv) {
         // The pictures are then looked for in the current directory.
     }
     kiv::random::seed(static_cast<unsigned>(std::time(nullptr)));
+    // The pictures are read on a second thread while the engine starts and the window opens.
+    fourfall::startLoadingAssets();
     KIV_ASSERT(kiv::system::init_system() == 1);
     while (getopt(argc, argv, "p") != -1) {
         // No option has an effect.

@@ -1,9 +1,10 @@
 // effects/build_images.cpp: reading the list of effect pictures and scaling each to the window.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/zorn.h"
@@ -59,24 +60,38 @@ bool zorn::buildImages(const std::string& listPath, int width, int height) {
     std::ifstream list;
     if (!std::filesystem::is_directory(listPath, error)) list.open(listPath);
     if (!list.is_open()) {
-        std::cerr << "Error opening list file: " << listPath << "\n";
+        kiv::video::reportMessage("Error opening list file: " + listPath + "\n");
         return false;
     }
     const std::vector<std::string> entries = readEntries(list);
     list.close();
     if (entries.size() < kPictureCount) {
-        std::cerr << "Error four images are required\n";
+        kiv::video::reportMessage("Error four images are required\n");
         return false;
     }
     for (int k = 0; k < kPictureCount; ++k) {
         Surface picture;
         if (kiv::video::loadImage(picture, entries[k]) != kiv::video::ImageLoaded) {
-            std::cerr << "Error could not load image: " << entries[k] << "\n";
+            kiv::video::reportMessage("Error could not load image: " + entries[k] + "\n");
             return false;
         }
         delete images[k].surface;
+        images[k].surface = nullptr;
+        if (picture.width == width && picture.height == height) {
+            // A picture of the window's size is its own scaled copy: its pixels are kept as they
+            // are instead of being copied one by one.
+            images[k].surface = new Surface;
+            std::swap(images[k].surface->buffer, picture.buffer);
+            images[k].surface->width = width;
+            images[k].surface->height = height;
+            images[k].surface->pixel_size = picture.pixel_size;
+            continue;
+        }
         images[k].surface = kiv::video::newSurface(width, height);
         scaleInto(picture, *images[k].surface);
     }
+    // The effects work on window-sized pictures from the first frame on; Morph's scratch is made
+    // now, with the pictures, rather than in the first frame.
+    morphPicks.resize(static_cast<size_t>(std::max(width - 2, 0)) * std::max(height - 2, 0));
     return true;
 }

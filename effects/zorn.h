@@ -34,7 +34,8 @@ class zorn {
 
     // Loads the first four pictures named, one per line, in the list file at listPath and scales
     // each to width x height into images 0 to 3. On failure it writes its message to the error
-    // stream and returns false; the program cannot run its screens without the pictures.
+    // stream (through kiv::video::reportMessage, like the loads' own messages) and returns false;
+    // the program cannot run its screens without the pictures.
     bool buildImages(const std::string& listPath, int width, int height);
 
     // Smears the picture toward its lower right neighbours, darkens it, and lets dark areas

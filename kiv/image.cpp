@@ -1,8 +1,9 @@
 // kiv/image.cpp: picks the image format from a file's name and moves decoded pixels into Surfaces.
 #include <cctype>
-#include <cstdlib>
+#include <cstdio>
 
 #include "kiv/image_codecs.h"
+#include "kiv/pixel_memory.h"
 #include "kiv/video.h"
 
 namespace kiv::video {
@@ -20,6 +21,30 @@ ImageKind kindOf(const std::string& path) {
 }
 
 }  // namespace
+
+namespace {
+
+// The capture of the calling thread's load messages, if it has one.
+thread_local std::string* capturedMessages = nullptr;
+
+}  // namespace
+
+MessageCapture::MessageCapture(std::string& text) : previous(capturedMessages) {
+    capturedMessages = &text;
+}
+
+MessageCapture::~MessageCapture() {
+    capturedMessages = previous;
+}
+
+void reportMessage(const std::string& text) {
+    if (capturedMessages != nullptr) {
+        capturedMessages->append(text);
+        return;
+    }
+    // A name read from a list file may hold any byte, a zero byte too.
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 std::string lowercase(const std::string& text) {
     std::string result = text;
@@ -54,9 +79,8 @@ void Surface::saveImage(const std::string& path) const {
 }
 
 uint32_t* allocatePixels(uint32_t width, uint32_t height) {
-    // Like createSurface, one zeroed block; an empty picture still gets one byte.
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    return static_cast<uint32_t*>(std::calloc(1, bytes > 0 ? bytes : 1));
+    // Like createSurface's, one zeroed block.
+    return static_cast<uint32_t*>(allocatePixelBlock(size_t(width) * size_t(height) * 4));
 }
 
 void adoptPixels(Surface& surface, uint32_t* pixels, uint32_t width, uint32_t height) {

@@ -37,6 +37,13 @@ struct JpegErrorManager {
     std::jmp_buf jump;
 };
 
+// libjpeg's own messages, in its own words, go where the engine's load messages go.
+void outputMessage(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    reportMessage(std::string(text) + "\n");
+}
+
 [[noreturn]] void jumpOnError(j_common_ptr info) {
     (*info->err->output_message)(info);
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
@@ -45,7 +52,7 @@ struct JpegErrorManager {
 // Called by libjpeg as it goes through the file; stops at the first scan beyond the limit.
 void limitScans(j_common_ptr info) {
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxJpegScans) return;
-    std::fputs("Too many scans in JPEG file\n", stderr);
+    reportMessage("Too many scans in JPEG file\n");
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
@@ -63,6 +70,7 @@ struct JpegRead {
 int decodeJpeg(JpegRead* read, FILE* file) {
     read->info.err = jpeg_std_error(&read->error.manager);
     read->error.manager.error_exit = jumpOnError;
+    read->error.manager.output_message = outputMessage;
     if (setjmp(read->error.jump) != 0) return ImageJpegError;
     read->created = true;  // a half-made object is still safe to destroy
     jpeg_create_decompress(&read->info);

@@ -61,6 +61,18 @@ void readFromMemory(png_structp png, png_bytep out, size_t count) {
     source->position += count;
 }
 
+// libpng's messages, worded as its default handlers word them, go where the engine's load
+// messages go; an error jumps back to the reader's setjmp.
+void reportPngError(png_structp png, png_const_charp message) {
+    reportMessage(std::string("libpng error: ") + (message != nullptr ? message : "undefined") +
+                  "\n");
+    png_longjmp(png, 1);
+}
+
+void reportPngWarning(png_structp, png_const_charp message) {
+    reportMessage(std::string("libpng warning: ") + message + "\n");
+}
+
 // Bounds what libpng may spend on a file before it has seen the picture's size.
 void limitPngResources(png_structp png) {
     // The picture's size is judged against the budget after the header, with its own result;
@@ -139,7 +151,8 @@ int finishPngRead(Surface& surface, PngRead* read) {
 
 // Makes libpng's read structures; 0 or the result code of the failure.
 int startPngRead(PngRead* read) {
-    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    read->png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, reportPngError, reportPngWarning);
     if (read->png == nullptr) return ImagePngReadStruct;
     read->info = png_create_info_struct(read->png);
     if (read->info == nullptr) {
@@ -178,7 +191,7 @@ int loadPng(Surface& surface, const std::string& path) {
 
 int loadImage(Surface& surface, const unsigned char* data, size_t size) {
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        std::fputs("Not a valid png file\n", stderr);
+        reportMessage("Not a valid png file\n");
         return ImageMemoryNotPng;
     }
     PngRead read{};

@@ -1,10 +1,30 @@
 // kiv/surface.cpp: Surface memory and Color words.
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
+#include "kiv/pixel_memory.h"
 #include "kiv/video.h"
 
 namespace kiv::video {
+
+void* allocatePixelBlock(size_t bytes) {
+    // calloc of zero bytes may give null; one byte keeps that apart from a real failure.
+    if (bytes < kHugeBlockMinimum) return std::calloc(1, bytes > 0 ? bytes : 1);
+    // The first touch of fresh memory is the largest cost of the start-up: a window-sized picture
+    // is 900 small pages, each its own fault, but only two huge ones. The block is rounded up to
+    // whole huge pages so that none of it shares a huge page with other data.
+    const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    if (rounded < bytes) return nullptr;
+    void* block = std::aligned_alloc(kHugePageBytes, rounded);
+    if (block == nullptr) return nullptr;
+    // Only advice: where huge pages are turned off the block still works with small ones.
+    madvise(block, rounded, MADV_HUGEPAGE);
+    // Unlike calloc's, aligned_alloc's memory may come back from an earlier block.
+    std::memset(block, 0, bytes);
+    return block;
+}
 
 uint32_t Color::value() const {
     uint32_t word;
@@ -32,9 +52,7 @@ int Surface::createSurface(int w, int h, int size) {
     const int32_t pixels = w * h;
     if (pixels != 0 && size > INT32_MAX / pixels) throw outOfMemory();
     const int32_t bytes = pixels * size;
-    // calloc of zero bytes may give null; one element of at least one byte keeps that apart from
-    // a real failure.
-    void* block = std::calloc(1, bytes > 0 ? static_cast<size_t>(bytes) : 1);
+    void* block = allocatePixelBlock(static_cast<size_t>(bytes));
     if (block == nullptr) throw outOfMemory();
     // A second call replaces the pixels the Surface owned instead of losing them.
     if (owns_buffer != 0) std::free(buffer);

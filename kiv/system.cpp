@@ -4,11 +4,15 @@
 #include "kiv/assert.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace kiv::system {
 namespace {
@@ -26,6 +30,32 @@ void* genericPixels = nullptr;
 int windowWidth = 0;
 int windowHeight = 0;
 bool fullscreen = false;
+
+// Fills in the pages of the window surface's pixels while the program loads and draws its first
+// frame. They are fresh shared memory, and the first write to each of their 900 pages would
+// otherwise fault on its own inside the first presentation.
+std::jthread prefaulting;
+
+void start_prefault(SDL_Surface* video) {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<uintptr_t>(video->pixels);
+    if (first == 0 || page == 0) return;
+    const uintptr_t begin = first & ~(page - 1);
+    const uintptr_t end = first + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
+    // Only advice: where the kernel cannot, the first presentation takes the faults as before.
+    prefaulting = std::jthread([begin, end] {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    });
+#else
+    (void)video;
+#endif
+}
+
+// Waits for the filling in of the window's pages, before anything writes to them.
+void finish_prefault() {
+    if (prefaulting.joinable()) prefaulting.join();
+}
 
 // Four pixel words side by side.
 typedef uint32_t Quad __attribute__((vector_size(16)));
@@ -79,6 +109,7 @@ void use_own_pixels() {
 
 // Lays the generic surface over black on the window and shows it.
 void present_generic() {
+    finish_prefault();
     SDL_Surface* video = SDL_GetWindowSurface(window);
     if (video == nullptr) return;
     // A transfer that fails leaves the window showing the frame before; the next frame tries
@@ -121,6 +152,7 @@ video::Surface* create_window(int width, int height) {
     }
     windowWidth = width;
     windowHeight = height;
+    start_prefault(SDL_GetWindowSurface(window));
     return frame;
 }
 
@@ -136,6 +168,7 @@ int copy_surface(video::Surface& surface) {
 }
 
 int quit_system() {
+    finish_prefault();
     SDL_FreeSurface(generic);
     generic = nullptr;
     std::free(genericPixels);
@@ -162,6 +195,7 @@ int remove_timer(int id) {
 }
 
 void toggle_fullscreen() {
+    finish_prefault();
     fullscreen = !fullscreen;
     if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0) != 0)
         std::fprintf(stderr, "Could not switch to or from full screen: %s\n", SDL_GetError());

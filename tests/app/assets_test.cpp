@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/assets.h"
 
@@ -109,6 +114,100 @@ TEST_F(Loading, AMissingOrCorruptBackgroundOnlyLosesItsLine) {
     EXPECT_EQ(load(assets), want);
     EXPECT_EQ(assets.gameBackground.buffer, nullptr);
     EXPECT_EQ(assets.startBackground.buffer, nullptr);
+}
+
+// Runs run with the standard output and the error stream going to one file, as a terminal shows
+// them, and gives what was written, in its order.
+std::string mergedOutput(const std::function<void()>& run) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::FILE* file = std::tmpfile();
+    const int out = dup(1), err = dup(2);
+    dup2(fileno(file), 1);
+    dup2(fileno(file), 2);
+    run();
+    std::cout.flush();
+    std::fflush(nullptr);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
+}
+
+bool samePixels(const kiv::video::Surface* a, const kiv::video::Surface* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    if (a->width != b->width || a->height != b->height) return false;
+    if (a->buffer == nullptr || b->buffer == nullptr) return a->buffer == b->buffer;
+    return std::memcmp(a->buffer, b->buffer, size_t(a->width) * a->height * 4) == 0;
+}
+
+void expectSameAssets(const fourfall::Assets& a, const fourfall::Assets& b) {
+    EXPECT_TRUE(samePixels(&a.gameBackground, &b.gameBackground));
+    EXPECT_TRUE(samePixels(&a.startBackground, &b.startBackground));
+    for (int n = 0; n < 8; ++n) EXPECT_TRUE(samePixels(&a.blockImages[n], &b.blockImages[n])) << n;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(samePixels(a.effects.images[k].surface, b.effects.images[k].surface)) << k;
+    EXPECT_EQ(a.effects.blendStep, b.effects.blendStep);
+}
+
+// Reading the pictures ahead on their own thread gives the same pictures, and the same lines and
+// messages in the same order, as reading them in place. Each step spoils more: a cut start picture
+// (libjpeg's warning falls between its neighbours' lines) and a missing block, then an effect
+// picture that libpng refuses, then no list file at all.
+TEST_F(Loading, ReadingAheadGivesWhatReadingInPlaceGives) {
+    const auto cut = [](const char* name) {
+        const auto size = fs::file_size(name);
+        std::vector<char> bytes(size);
+        std::ifstream(name, std::ios::binary).read(bytes.data(), std::streamsize(size));
+        std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(size / 2));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        bool loaded;
+    } steps[] = {
+        {"everything present", [] {}, true},
+        {"start picture cut, block 3 missing",
+         [&] {
+             cut("img/start.jpg");
+             fs::remove("img/block3.jpg");
+         },
+         true},
+        {"an effect picture with a broken header",
+         [] {
+             std::fstream png("img/fx.png", std::ios::in | std::ios::out | std::ios::binary);
+             png.seekg(29);  // the header chunk's CRC
+             const int byte = png.get();
+             png.seekp(29);
+             png.put(static_cast<char>(byte ^ 0xFF));
+         },
+         false},
+        {"no list file", [] { fs::remove("img/list.txt"); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.spoil();
+        fourfall::Assets inPlace, ahead;
+        const std::string written =
+            mergedOutput([&] { EXPECT_EQ(fourfall::loadAssets(inPlace), step.loaded); });
+        const std::string writtenAhead = mergedOutput([&] {
+            fourfall::startLoadingAssets(ahead);
+            EXPECT_EQ(fourfall::loadAssets(ahead), step.loaded);
+        });
+        EXPECT_EQ(writtenAhead, written);
+        expectSameAssets(inPlace, ahead);
+        if (std::string(step.name).find("cut") != std::string::npos) {
+            const auto warning = written.find("Premature end of JPEG file\n");
+            ASSERT_NE(warning, std::string::npos) << written;
+            EXPECT_LT(written.find("Background loaded successfully\n"), warning);
+            EXPECT_GT(written.find("img/block1.jpg successfully loaded.\n"), warning);
+        }
+    }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ int32_t stepKey() {
 }
 
 TEST(WholeGame, PlaysFromTheStartScreenToGameOver) {
+    // As the program does: the pictures are read on their own thread while the window opens.
+    startLoadingAssets();
     ASSERT_EQ(kiv::system::init_system(), 1);
     std::unique_ptr<kiv::video::Surface> screen(kiv::system::create_window(1280, 720));
     kiv::random::seed(11);

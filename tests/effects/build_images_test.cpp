@@ -98,9 +98,10 @@ TEST_F(BuildImages, AMissingListFileOrADirectoryInItsPlace) {
     EXPECT_EQ(build(false), "Error opening list file: img/list.txt\n");
 }
 
-// Every destination pixel takes the source pixel its position falls on.
+// Every destination pixel takes the source pixel its position falls on; a picture of the window's
+// size keeps every pixel.
 TEST_F(BuildImages, NearestNeighbourScaling) {
-    const struct { int sw, sh; } cases[] = {{640, 360}, {2560, 1440}, {3, 7}};
+    const struct { int sw, sh; } cases[] = {{640, 360}, {2560, 1440}, {3, 7}, {1280, 720}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh);
         // Every source pixel differs from every other: green holds the high bits of x and y.

@@ -1,9 +1,12 @@
 // Surfaces and colours: byte order, zeroed pixels, refused sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "kiv/pixel_memory.h"
 #include "kiv/video.h"
 
 using kiv::video::rgb;
@@ -90,4 +93,32 @@ TEST(Surface, ZeroSizedSurfaceHasABuffer) {
     EXPECT_EQ(s.createSurface(0, 0, 4), 1);
     EXPECT_NE(s.buffer, nullptr);
     EXPECT_EQ(s.width, 0);
+}
+
+// Blocks from a quarter of a huge page up start on a huge-page boundary, so that their first
+// touch takes a few faults instead of one per small page. Every block is zeroed, also when it
+// reuses memory an earlier block left dirty (the rounds free and allocate the same sizes).
+TEST(Surface, LargeBlocksStartOnHugePagesAndEveryBlockIsZeroed) {
+    using kiv::video::kHugeBlockMinimum;
+    using kiv::video::kHugePageBytes;
+    const struct {
+        int w, h;
+        bool aligned;
+    } cases[] = {{1280, 720, true},
+                 {int(kHugeBlockMinimum / 4), 1, true},
+                 {int(kHugeBlockMinimum / 4) - 1, 1, false},
+                 {640, 360, true},
+                 {16, 16, false}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " round " << round);
+            std::unique_ptr<Surface> s(kiv::video::newSurface(c.w, c.h));
+            const size_t pixels = size_t(c.w) * c.h;
+            if (c.aligned) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(s->buffer) % kHugePageBytes, 0u);
+            }
+            EXPECT_EQ(std::count(s->buffer, s->buffer + pixels, 0u), std::ptrdiff_t(pixels));
+            std::fill(s->buffer, s->buffer + pixels, 0xDEADBEEFu);
+        }
+    }
 }
