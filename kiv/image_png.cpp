@@ -69,7 +69,7 @@ void reportPngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-void reportPngWarning(png_structp, png_const_charp message) {
+void reportPngWarning(png_structp /*png*/, png_const_charp message) {
     reportMessage(std::string("libpng warning: ") + message + "\n");
 }
 

@@ -38,15 +38,16 @@ std::jthread prefaulting;
 
 void start_prefault(SDL_Surface* video) {
 #ifdef MADV_POPULATE_WRITE
+    if (video == nullptr || video->pixels == nullptr) return;
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<uintptr_t>(video->pixels);
-    if (first == 0 || page == 0) return;
-    const uintptr_t begin = first & ~(page - 1);
-    const uintptr_t end = first + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
+    if (page == 0) return;
+    // madvise wants the start of a page; the pixels may begin inside one.
+    auto* const first = static_cast<char*>(video->pixels);
+    char* const begin = first - (reinterpret_cast<uintptr_t>(first) & (page - 1));
+    char* const end = first + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
     // Only advice: where the kernel cannot, the first presentation takes the faults as before.
-    prefaulting = std::jthread([begin, end] {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-    });
+    prefaulting = std::jthread(
+        [begin, end] { madvise(begin, static_cast<size_t>(end - begin), MADV_POPULATE_WRITE); });
 #else
     (void)video;
 #endif
