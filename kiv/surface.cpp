@@ -21,8 +21,10 @@ void* allocatePixelBlock(size_t bytes) {
     if (block == nullptr) return nullptr;
     // Only advice: where huge pages are turned off the block still works with small ones.
     madvise(block, rounded, MADV_HUGEPAGE);
-    // Unlike calloc's, aligned_alloc's memory may come back from an earlier block.
-    std::memset(block, 0, bytes);
+    // Unlike calloc's, aligned_alloc's memory may come back from an earlier block. Dropping the
+    // block's pages zeroes it without touching it, so a picture whose data fails early never makes
+    // its pixels resident; where they cannot be dropped they are cleared by hand.
+    if (madvise(block, rounded, MADV_DONTNEED) != 0) std::memset(block, 0, bytes);
     return block;
 }
 

@@ -1,9 +1,11 @@
 // Surfaces and colours: byte order, zeroed pixels, refused sizes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "kiv/pixel_memory.h"
@@ -121,4 +123,32 @@ TEST(Surface, LargeBlocksStartOnHugePagesAndEveryBlockIsZeroed) {
             std::fill(s->buffer, s->buffer + pixels, 0xDEADBEEFu);
         }
     }
+}
+
+namespace {
+
+// The pages of this process that are in memory now, in bytes.
+int64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+}  // namespace
+
+// A new block costs no memory until its pixels are written, however large it is: a picture whose
+// data fails early never makes its pixels resident. Another block left dirty first makes sure the
+// zeroing is not done by writing.
+TEST(Surface, ALargeNewBlockStaysOutOfMemoryUntilWritten) {
+    constexpr int w = 4096, h = 4096;  // 64 MiB, the largest picture a file may hold
+    {
+        std::unique_ptr<Surface> dirty(kiv::video::newSurface(w, h));
+        std::fill(dirty->buffer, dirty->buffer + size_t{w} * h, 0xDEADBEEFu);
+    }
+    const int64_t before = residentBytes();
+    std::unique_ptr<Surface> s(kiv::video::newSurface(w, h));
+    EXPECT_LT(residentBytes() - before, int64_t{8} << 20);
+    EXPECT_EQ(s->buffer[0], 0u);
+    EXPECT_EQ(s->buffer[size_t{w} * h - 1], 0u);
 }
