@@ -76,17 +76,7 @@ bool zorn::buildImages(const std::string& listPath, int width, int height) {
             return false;
         }
         delete images[k].surface;
-        images[k].surface = nullptr;
-        if (picture.width == width && picture.height == height) {
-            // A picture of the window's size is its own scaled copy: its pixels are kept as they
-            // are instead of being copied one by one.
-            images[k].surface = new Surface;
-            std::swap(images[k].surface->buffer, picture.buffer);
-            images[k].surface->width = width;
-            images[k].surface->height = height;
-            images[k].surface->pixel_size = picture.pixel_size;
-            continue;
-        }
+        images[k].surface = nullptr;  // a failed allocation below must not leave it dangling
         images[k].surface = kiv::video::newSurface(width, height);
         scaleInto(picture, *images[k].surface);
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,8 +150,9 @@ bool samePixels(const kiv::video::Surface* a, const kiv::video::Surface* b) {
 void expectSameAssets(const fourfall::Assets& a, const fourfall::Assets& b) {
     EXPECT_TRUE(samePixels(&a.gameBackground, &b.gameBackground));
     EXPECT_TRUE(samePixels(&a.startBackground, &b.startBackground));
-    for (int n = 0; n < 8; ++n) EXPECT_TRUE(samePixels(&a.blockImages[n], &b.blockImages[n])) << n;
-    for (int k = 0; k < 4; ++k)
+    for (size_t n = 0; n < std::size(a.blockImages); ++n)
+        EXPECT_TRUE(samePixels(&a.blockImages[n], &b.blockImages[n])) << n;
+    for (size_t k = 0; k < std::size(a.effects.images); ++k)
         EXPECT_TRUE(samePixels(a.effects.images[k].surface, b.effects.images[k].surface)) << k;
     EXPECT_EQ(a.effects.blendStep, b.effects.blendStep);
 }
