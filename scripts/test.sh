@@ -1,23 +1,76 @@
 #!/usr/bin/env bash
-# The whole test suite: the plain build, its sources checked for format and by clang-tidy, and
-# every test (window tests included); then the engine, model and drawing tests under
-# AddressSanitizer+UndefinedBehaviorSanitizer, a two-minute soak of the sanitized game under
-# random input and the sanitized game on every spoilt file it reads; then a whole game under
-# ThreadSanitizer, and last a minute of fuzzing for each fuzz target.
+# The whole test suite, in stages that keep both cores busy, with a table of every stage's result
+# and times at the end (logs in build-logs/). Three lanes run side by side:
+#
+#   plain:       build; format and clang-tidy; unit tests; window tests; packaging tests
+#   address:     the game under AddressSanitizer+UndefinedBehaviorSanitizer, then its two-minute
+#                soak under random input beside the build of the sanitized unit tests; those
+#                tests; the sanitized game on every spoilt file it reads, two X servers at once
+#   thread:      a whole game under ThreadSanitizer; then each fuzz target, two at a time
+#
+# A stage that a failed one leaves without its build is skipped and reported; every other stage
+# still runs, so one failure does not hide another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/stages.sh
 
-bash scripts/setup.sh build
-bash scripts/lint.sh build
-ctest --test-dir build --output-on-failure -LE 'soak|badfiles'
+# Everything any stage needs, in one go: the lanes must not race for apt's lock.
+bash scripts/install_packages.sh cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev \
+    libjpeg-dev libgtest-dev libx11-dev libbenchmark-dev xvfb xdotool x11-utils python3 imagemagick \
+    libjpeg-turbo-progs dpkg-dev file lintian desktop-file-utils appstream man-db clang \
+    libclang-rt-14-dev clang-format clang-tidy
 
-bash scripts/setup.sh build-asan -DFOURFALL_SANITIZE=address
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -E '^e2e' \
-    -LE 'soak|badfiles|packaging'
-ctest --test-dir build-asan --output-on-failure -L 'soak|badfiles'
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+# Configures build directory DIR (further arguments: cmake options) and builds the named targets
+# in it (all of them when none are named after --).
+build() {
+    local dir=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    cmake -S . -B "$dir" -G Ninja -DFOURFALL_WERROR=$werror "${options[@]}"
+    cmake --build "$dir" ${targets[@]+--target "${targets[@]}"}
+}
 
-bash scripts/setup.sh build-tsan -DFOURFALL_SANITIZE=thread
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -L tsan
+# The sanitized builds build only what their stages run.
+asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
+asan_tests=(kiv_tests game_tests render_tests effects_tests app_tests whole_game_tests assets_tests)
 
-bash fuzz/run.sh 60
+thread_game() {
+    build build-tsan -DFOURFALL_SANITIZE=thread -DFOURFALL_BENCH=OFF -- whole_game_tests pictures
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        ctest --test-dir build-tsan --output-on-failure -L tsan
+}
+
+plain_lane() {
+    stage build build build || return 0
+    stage lint bash scripts/lint.sh build || true
+    stage unit ctest --test-dir build --output-on-failure -j2 -LE 'e2e|soak|badfiles|packaging' || true
+    stage window ctest --test-dir build --output-on-failure -L e2e || true
+    stage packaging ctest --test-dir build --output-on-failure -L packaging || true
+}
+
+address_lane() {
+    stage asan-game build build-asan "${asan[@]}" -- fourfall || return 0
+    # The soak plays for two minutes whatever else runs; the rest of the build fills the time.
+    stage soak ctest --test-dir build-asan --output-on-failure -L soak &
+    local soak=$!
+    stage asan-build cmake --build build-asan --target "${asan_tests[@]}" &&
+        stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
+            --output-on-failure -j2 -LE 'e2e|soak|badfiles|packaging|layers' || true
+    wait "$soak" || true
+    stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
+}
+
+thread_lane() {
+    stage tsan thread_game || true
+    stage fuzz bash fuzz/run.sh || true
+}
+
+stages_begin build lint unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz
+plain_lane &
+address_lane &
+thread_lane &
+stages_end

@@ -1,0 +1,76 @@
+# scripts/stages.sh: runs the test command's stages, some side by side, and ends with a table of
+# every stage's result and times. Source it; then
+#
+#   stages_begin NAME...          names every stage in the order the table lists them
+#   stage NAME COMMAND...         runs one stage; its status is the command's
+#   lane COMMAND... &             a function that runs stages one after another, beside others
+#   stages_end                    waits for the lanes, prints the table; fails if any stage did
+#
+# A stage's output goes to build-logs/NAME.log and is printed whole when the stage ends, so stages
+# that run side by side never interleave their lines. A stage that is never run (because one it
+# needs failed) is listed as skipped, and a skipped stage fails the run as a failed one does.
+
+# shellcheck shell=bash
+STAGE_LOGS=$PWD/build-logs
+STAGE_NAMES=()
+STAGE_START=$SECONDS
+
+# Names the stages and clears the results of an earlier run.
+stages_begin() {
+    STAGE_NAMES=("$@")
+    mkdir -p "$STAGE_LOGS"
+    rm -f "$STAGE_LOGS"/*.log "$STAGE_LOGS"/*.result
+    STAGE_START=$SECONDS
+}
+
+# Runs COMMAND as stage NAME: output to its log, then the log and one line of result; the result
+# (status, wall and processor seconds) is kept for the table.
+stage() {
+    local name=$1
+    shift
+    local log=$STAGE_LOGS/$name.log status=0 TIMEFORMAT='%R %U %S'
+    echo "-- $name: started at $(elapsed $((SECONDS - STAGE_START)))"
+    # In the background, and in a subshell of its own, a function stops at its first failing
+    # command (set -e is ignored for anything run as the left side of ||).
+    (time ("$@") >"$log" 2>&1 </dev/null) 2>"$STAGE_LOGS/$name.time" &
+    wait $! || status=$?
+    local wall user sys
+    read -r wall user sys <"$STAGE_LOGS/$name.time"
+    echo "$status $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')" \
+        >"$STAGE_LOGS/$name.result"
+    {
+        echo "======== $name ($([ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status")," \
+            "$(elapsed "${wall%.*}"))"
+        cat "$log"
+    } >"$STAGE_LOGS/$name.print"
+    # One write for the whole log keeps it whole beside other lanes' output.
+    cat "$STAGE_LOGS/$name.print"
+    rm -f "$STAGE_LOGS/$name.print"
+    return "$status"
+}
+
+# Seconds as m:ss.
+elapsed() {
+    printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
+}
+
+# Waits for every lane, prints the table, and fails when a stage failed or was skipped.
+stages_end() {
+    wait || true
+    local name result status wall cpu failed=0 passed=0
+    echo
+    printf '%-16s %-8s %8s %8s\n' stage result wall cpu
+    for name in "${STAGE_NAMES[@]}"; do
+        if [ -f "$STAGE_LOGS/$name.result" ]; then
+            read -r status wall cpu <"$STAGE_LOGS/$name.result"
+            if [ "$status" -eq 0 ]; then result=passed; passed=$((passed + 1)); else result=FAILED; failed=$((failed + 1)); fi
+            printf '%-16s %-8s %8s %8s\n' "$name" "$result" "$(elapsed "${wall%.*}")" "$(elapsed "${cpu%.*}")"
+        else
+            printf '%-16s %-8s\n' "$name" skipped
+            failed=$((failed + 1))
+        fi
+    done
+    printf '%-16s %-8s %8s\n' whole "" "$(elapsed $((SECONDS - STAGE_START)))"
+    echo "stages: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
