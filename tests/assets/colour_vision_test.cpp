@@ -1,12 +1,27 @@
 // tests/assets/colour_vision_test.cpp: the colour-vision measure gives the known Lab values and
-// merges the colours each kind of colour blindness confuses.
+// merges the colours each kind of colour blindness confuses; by that measure the eight block
+// pictures stay apart in normal and colour-blind vision, and by lightness alone.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <string>
+
+#include "kiv/video.h"
 #include "tests/assets/colour_vision.h"
 
 namespace {
 
+using kiv::video::Surface;
 using vision::Vision;
+
+// The painter shows the top-left 16 by 16 pixels of each picture.
+constexpr int kShown = 16;
+constexpr int kBlocks = 8;
+
+// Two blocks must differ by at least this mean CIE76 difference in every vision, and by at least
+// this mean lightness difference.
+constexpr double kLeastDeltaE = 20.0;
+constexpr double kLeastLightness = 8.0;
 
 vision::Linear linearOf(uint8_t r, uint8_t g, uint8_t b) {
     return {vision::toLinear(r), vision::toLinear(g), vision::toLinear(b)};
@@ -58,6 +73,73 @@ TEST(ColourVision, SimulationKeepsGreysAndMergesEachConfusedPair) {
         double simulated = vision::deltaE(vision::toLab(vision::simulate(x, c.vision)),
                                           vision::toLab(vision::simulate(y, c.vision)));
         EXPECT_LT(simulated, normal / 4) << "normal " << normal << ", simulated " << simulated;
+    }
+}
+
+struct BlockPictures {
+    Surface pictures[kBlocks];
+};
+
+// Loads img/block1.jpg to img/block8.jpg as the game does; false with a message if one fails.
+::testing::AssertionResult loadBlocks(BlockPictures& blocks) {
+    for (int n = 1; n <= kBlocks; ++n) {
+        std::string path =
+            std::string(FOURFALL_RESOURCES_DIR) + "/img/block" + std::to_string(n) + ".jpg";
+        Surface& picture = blocks.pictures[n - 1];
+        if (kiv::video::loadImage(picture, path) != 1)
+            return ::testing::AssertionFailure() << "cannot load " << path;
+        if (picture.width < kShown || picture.height < kShown)
+            return ::testing::AssertionFailure() << path << " is smaller than 16 by 16";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The closest pair of blocks in one vision: the smallest mean colour difference, the smallest
+// mean lightness difference, and which blocks (1 to 8) give them.
+struct Closest {
+    double deltaE = 1e9;
+    int deltaPair[2] = {0, 0};
+    double lightness = 1e9;
+    int lightnessPair[2] = {0, 0};
+};
+
+Closest closestPair(const BlockPictures& blocks, Vision vision) {
+    Closest closest;
+    for (int a = 0; a < kBlocks; ++a)
+        for (int b = a + 1; b < kBlocks; ++b) {
+            vision::Difference d =
+                vision::meanDifference(blocks.pictures[a], blocks.pictures[b], kShown, vision);
+            if (d.deltaE < closest.deltaE) {
+                closest.deltaE = d.deltaE;
+                closest.deltaPair[0] = a + 1, closest.deltaPair[1] = b + 1;
+            }
+            if (d.lightness < closest.lightness) {
+                closest.lightness = d.lightness;
+                closest.lightnessPair[0] = a + 1, closest.lightnessPair[1] = b + 1;
+            }
+        }
+    return closest;
+}
+
+TEST(ColourVision, EveryTwoBlocksLookDifferentInEveryVision) {
+    BlockPictures blocks;
+    ASSERT_TRUE(loadBlocks(blocks));
+    for (Vision v :
+         {Vision::Normal, Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia}) {
+        Closest closest = closestPair(blocks, v);
+        // The figures go to the output as well, so a change of the pictures can be weighed.
+        std::cout << vision::visionName(v) << ": closest blocks " << closest.deltaPair[0] << " and "
+                  << closest.deltaPair[1] << ", mean deltaE " << closest.deltaE << "\n";
+        EXPECT_GE(closest.deltaE, kLeastDeltaE)
+            << vision::visionName(v) << ": blocks " << closest.deltaPair[0] << " and "
+            << closest.deltaPair[1];
+        if (v == Vision::Normal) {
+            std::cout << "lightness: closest blocks " << closest.lightnessPair[0] << " and "
+                      << closest.lightnessPair[1] << ", mean difference " << closest.lightness
+                      << "\n";
+            EXPECT_GE(closest.lightness, kLeastLightness)
+                << "blocks " << closest.lightnessPair[0] << " and " << closest.lightnessPair[1];
+        }
     }
 }
 
