@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kiv/video.h"
+#include "render/layout.h"
 #include "tests/assets/colour_vision.h"
 
 namespace {
@@ -14,8 +15,8 @@ namespace {
 using kiv::video::Surface;
 using vision::Vision;
 
-// The painter shows the top-left 16 by 16 pixels of each picture.
-constexpr int kShown = 16;
+// The painter shows the top-left cell-sized square of each picture.
+constexpr int kShown = fourfall::kCellSize;
 constexpr int kBlocks = 8;
 
 // Two blocks must differ by at least this mean CIE76 difference in every vision, and by at least
@@ -89,7 +90,7 @@ struct BlockPictures {
         if (kiv::video::loadImage(picture, path) != 1)
             return ::testing::AssertionFailure() << "cannot load " << path;
         if (picture.width < kShown || picture.height < kShown)
-            return ::testing::AssertionFailure() << path << " is smaller than 16 by 16";
+            return ::testing::AssertionFailure() << path << " is smaller than a cell";
     }
     return ::testing::AssertionSuccess();
 }
