@@ -10,9 +10,9 @@ const BlockLook blockLooks[brel::BlockColorCount] = {
     {{222, 38, 44}, Mark::Frame, true},     // red
     {{240, 122, 16}, Mark::Diamond, true},  // orange
     {{244, 220, 40}, Mark::Bars, false},    // yellow
-    {{54, 196, 64}, Mark::Saltire, false},  // green
-    {{0, 184, 216}, Mark::Cross, false},    // cyan
-    {{36, 72, 210}, Mark::Triangle, true},  // blue
+    {{70, 200, 50}, Mark::Saltire, false},  // green
+    {{0, 172, 228}, Mark::Cross, false},    // cyan
+    {{30, 62, 204}, Mark::Triangle, true},  // blue
     {{172, 74, 228}, Mark::Ring, true},     // purple
     {{214, 214, 224}, Mark::Dot, false},    // white
 };
