@@ -7,6 +7,11 @@
 # Starts PROGRAM (build/bin/fourfall by default; build it first) on a private X server, waits
 # for the start screen, starts a game, lands a few pieces in every field, and saves both
 # pictures. Needs Xvfb, xdotool and ImageMagick, which scripts/setup.sh installs.
+#
+# A game shows all eight block colours only from level 6 on, so the script also has the
+# vision_board program beside PROGRAM draw a board with all eight through the game's painter,
+# and writes it, and the game in progress, as colour-blind eyes see them, into look/ beside the
+# program's directory (build/look): pictures to look at, not kept in the repository.
 # No -e: the window helpers test with commands that fail on purpose, and end the script through
 # fail() when a step really fails.
 set -uo pipefail
@@ -80,3 +85,12 @@ keep_as playing.png
 
 send_key Escape
 stop_game_expect_status 0
+
+bin=$(dirname "$FOURFALL")
+look=$(dirname "$bin")/look
+mkdir -p "$look"
+"$bin/vision_board" "$bin/../Resources" "$look" || fail "vision_board could not draw the board"
+for kind in protanopia deuteranopia tritanopia; do
+    "$bin/vision_board" --simulate "$kind" "$docs/playing.png" "$look/playing-$kind.png" ||
+        fail "vision_board could not write $look/playing-$kind.png"
+done

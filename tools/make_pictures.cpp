@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
                           [n](kiv::video::Surface& s) {
                               pictures::makePicture(s, fourfall::kCellSize, fourfall::kCellSize);
                               pictures::drawBlock(s, 0, 0, fourfall::kCellSize,
-                                                  pictures::blockColours[n - 1]);
+                                                  pictures::blockLooks[n - 1]);
                           }) &&
              ok;
     }

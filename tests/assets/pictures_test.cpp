@@ -40,6 +40,16 @@ Mean meanColour(const Surface& s, int x0, int y0, int x1, int y1) {
     return m;
 }
 
+// The mean colour of a block's face where no mark is: the ring of pixels just inside its
+// two-pixel bevel (the mark keeps off that ring).
+Mean faceColour(const Surface& block) {
+    const Mean strips[] = {meanColour(block, 3, 2, 12, 2), meanColour(block, 3, 13, 12, 13),
+                           meanColour(block, 2, 3, 2, 12), meanColour(block, 13, 3, 13, 12)};
+    Mean m;
+    for (const Mean& strip : strips) m.r += strip.r / 4, m.g += strip.g / 4, m.b += strip.b / 4;
+    return m;
+}
+
 // Reads the list file the way the game does: line by line until the stream reports its end, so
 // a final line feed gives one more, empty, entry.
 std::vector<std::string> readList(const std::string& path) {
@@ -77,7 +87,7 @@ TEST(Pictures, BlocksAreBevelledAndClearlyDifferentInColour) {
         ASSERT_GE(block.height, 16) << name;
         // The painter copies the top-left 16 by 16 pixels: lit along the top and left edges,
         // shaded along the bottom and right, so that equal neighbours stay apart.
-        Mean face = meanColour(block, 6, 6, 11, 11);
+        Mean face = faceColour(block);
         Mean top = meanColour(block, 2, 0, 13, 1);
         Mean left = meanColour(block, 0, 2, 1, 13);
         Mean bottom = meanColour(block, 2, 14, 13, 15);

@@ -77,7 +77,7 @@ void drawStack(kiv::video::Surface& s, Random& random, int x0, int y0, int acros
                     x = x0 - (d + 1) * kCellSize, y = y0 + k * kCellSize;
                     break;
             }
-            drawBlock(s, x, y, kCellSize, blockColours[colour]);
+            drawBlock(s, x, y, kCellSize, blockLooks[colour]);
             previous[d] = below = colour + 1;
         }
         for (int d = height; d < kMaxDepth; ++d) previous[d] = 0;
@@ -122,7 +122,7 @@ void drawBlockTitle(kiv::video::Surface& s, const char* text, int x0, int y0, in
                             for (int a = 0; a < size; ++a)
                                 blend(s, x + a + size / 2, y + b + size / 2, {}, 0.55f);
                     } else {
-                        drawBlock(s, x, y, size, blockColours[k % brel::BlockColorCount]);
+                        drawBlock(s, x, y, size, blockLooks[k % brel::BlockColorCount]);
                     }
                 }
 }

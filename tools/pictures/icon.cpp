@@ -20,7 +20,7 @@ const Rgb kPlateBottom{12, 14, 32};
 struct IconCell {
     int column;
     int row;
-    int colour;  // index into blockColours
+    int colour;  // index into blockLooks
 };
 constexpr IconCell kCells[] = {
     {0, 0, 0}, {1, 0, 0}, {2, 0, 0},  // top bar, left to right
@@ -75,7 +75,7 @@ void drawIcon(kiv::video::Surface& s, int size) {
     int origin = (size - kGridCells * block) / 2;
     for (const IconCell& cell : kCells)
         drawBlock(s, origin + cell.column * block, origin + cell.row * block, block,
-                  blockColours[cell.colour]);
+                  blockLooks[cell.colour]);
 }
 
 }  // namespace pictures
