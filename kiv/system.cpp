@@ -135,22 +135,19 @@ video::Surface* create_window(int width, int height) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                               height, 0);
-    std::string failure;
-    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
-        failure = "Error could not create Generic Surface";
-    } else {
-        generic = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
-                                                     kEngineFormat);
-        if (generic == nullptr)
-            failure = std::string("Error could not create Generic Surface: ") + SDL_GetError();
-    }
-    if (!failure.empty()) {
+    SDL_Surface* made = nullptr;
+    if (window != nullptr && SDL_GetWindowSurface(window) != nullptr)
+        made = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
+                                                  kEngineFormat);
+    if (made == nullptr) {
+        const std::string reason = SDL_GetError();
         // Nothing half-made stays behind: no window without its surfaces, no frame.
         if (window != nullptr) SDL_DestroyWindow(window);
         window = nullptr;
         delete frame;
-        throw Exception(failure);
+        throw Exception("Error could not create Generic Surface", reason);
     }
+    generic = made;
     windowWidth = width;
     windowHeight = height;
     start_prefault(SDL_GetWindowSurface(window));

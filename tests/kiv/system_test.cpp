@@ -1,5 +1,6 @@
 // The window, presentation and timers, under SDL's dummy video driver.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,6 +281,44 @@ TEST_F(BrokenVideo, CreateWindowThrowsAndLeavesNoFrameBehind) {
     } catch (const kiv::Exception& e) {
         EXPECT_EQ(e.message, "Error could not create Generic Surface");
     }
+}
+
+// While set, the window's generic surface cannot be made, as when memory runs out there.
+std::atomic<bool> refuseGenericSurface{false};
+
+}  // namespace
+
+// The program's own SDL_CreateRGBSurfaceWithFormatFrom comes before SDL's for the engine, which is
+// linked into it; it refuses on demand and otherwise passes the call on to SDL's.
+extern "C" SDL_Surface* SDL_CreateRGBSurfaceWithFormatFrom(void* pixels, int width, int height,
+                                                           int depth, int pitch, Uint32 format) {
+    if (refuseGenericSurface.load()) {
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    using Create = SDL_Surface* (*)(void*, int, int, int, int, Uint32);
+    static const auto next =
+        reinterpret_cast<Create>(dlsym(RTLD_NEXT, "SDL_CreateRGBSurfaceWithFormatFrom"));
+    return next(pixels, width, height, depth, pitch, format);
+}
+
+namespace {
+
+// A window whose generic surface cannot be made: the program's message stays as it is worded,
+// SDL's reason comes apart from it, and no window is left open.
+TEST(GenericSurface, RefusedItEndsWithTheWindowMessageAndSdlsReasonApart) {
+    ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+    refuseGenericSurface.store(true);
+    try {
+        delete kiv::system::create_window(kWidth, kHeight);
+        ADD_FAILURE() << "a window without its generic surface";
+    } catch (const kiv::Exception& e) {
+        EXPECT_EQ(e.message, "Error could not create Generic Surface");
+        EXPECT_EQ(e.reason, "Out of memory");
+    }
+    refuseGenericSurface.store(false);
+    EXPECT_EQ(kivWindow(), nullptr);
+    SDL_Quit();
 }
 
 // Timer callbacks record here what they saw; they run on SDL's timer thread.
