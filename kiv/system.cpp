@@ -122,6 +122,23 @@ void present_generic() {
     SDL_UpdateWindowSurface(window);
 }
 
+// Why the window cannot be shown on the video driver SDL chose, or empty when it can. SDL falls
+// back to a driver that shows nothing (offscreen) where no display can be reached, and a game
+// nobody sees would run at full speed until it is killed. Such a driver is what a caller who asked
+// for it by name wants, though: the tests run on "dummy".
+std::string unseen_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return "";  // SDL's window call then says what is missing
+    const bool showsNothing =
+        std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    // SDL's hint gives the variable SDL_VIDEODRIVER as well as a value set in the program.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!showsNothing || (asked != nullptr && *asked != '\0')) return "";
+    // SDL's own error, if any, is about a driver it tried before; it has nothing to say here.
+    return std::string("No display could be reached; SDL fell back to its ") + driver +
+           " video driver, which shows nothing";
+}
+
 }  // namespace
 
 int init_system() {
@@ -133,14 +150,17 @@ video::Surface* create_window(int width, int height) {
     // Presenting straight through the window system's framebuffer, without a hidden renderer,
     // keeps the one X window the program opened (a test can find it at once).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, 0);
+    std::string reason = unseen_driver();
     SDL_Surface* made = nullptr;
-    if (window != nullptr && SDL_GetWindowSurface(window) != nullptr)
-        made = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
-                                                  kEngineFormat);
+    if (reason.empty()) {
+        window = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                  height, 0);
+        if (window != nullptr && SDL_GetWindowSurface(window) != nullptr)
+            made = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
+                                                      kEngineFormat);
+        if (made == nullptr) reason = SDL_GetError();
+    }
     if (made == nullptr) {
-        const std::string reason = SDL_GetError();
         // Nothing half-made stays behind: no window without its surfaces, no frame.
         if (window != nullptr) SDL_DestroyWindow(window);
         window = nullptr;

@@ -321,6 +321,62 @@ TEST(GenericSurface, RefusedItEndsWithTheWindowMessageAndSdlsReasonApart) {
     SDL_Quit();
 }
 
+// Where no display can be reached and nobody named a video driver, SDL falls back to a driver that
+// shows nothing; that is no window. A driver asked for by name, even one that shows nothing, is
+// what the caller wanted and opens.
+TEST(NoDisplay, OnlyADriverAskedForByNameMayShowNothing) {
+    const struct {
+        const char* name;
+        const char* environment;  // SDL_VIDEODRIVER, or null for none
+        const char* hint;         // SDL's hint of the same name, or null for none
+        bool opens;
+    } cases[] = {
+        {"nothing asked for", nullptr, nullptr, false},
+        {"offscreen by name", "offscreen", nullptr, true},
+        {"dummy by name", "dummy", nullptr, true},
+        {"offscreen through the hint", nullptr, "offscreen", true},
+    };
+    std::string saved[3];
+    const char* const variables[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 3; ++i)
+        if (const char* old = std::getenv(variables[i])) saved[i] = old;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        if (c.environment != nullptr)
+            setenv("SDL_VIDEODRIVER", c.environment, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, c.hint);
+        ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+        std::string message, reason;
+        try {
+            delete kiv::system::create_window(kWidth, kHeight);
+        } catch (const kiv::Exception& e) {
+            message = e.message;
+            reason = e.reason;
+        }
+        if (c.opens) {
+            EXPECT_EQ(message, "");
+            EXPECT_NE(kivWindow(), nullptr);
+        } else {
+            EXPECT_EQ(message, "Error could not create Generic Surface");
+            EXPECT_EQ(reason,
+                      "No display could be reached; SDL fell back to its offscreen video driver, "
+                      "which shows nothing");
+            EXPECT_EQ(kivWindow(), nullptr);
+        }
+        kiv::system::quit_system();
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (saved[i].empty())
+            unsetenv(variables[i]);
+        else
+            setenv(variables[i], saved[i].c_str(), 1);
+}
+
 // Timer callbacks record here what they saw; they run on SDL's timer thread.
 struct TimerLog {
     std::mutex lock;
