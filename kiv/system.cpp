@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace kiv::system {
@@ -45,9 +46,14 @@ void start_prefault(SDL_Surface* video) {
     auto* const first = static_cast<char*>(video->pixels);
     char* const begin = first - (reinterpret_cast<uintptr_t>(first) & (page - 1));
     char* const end = first + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
-    // Only advice: where the kernel cannot, the first presentation takes the faults as before.
-    prefaulting = std::jthread(
-        [begin, end] { madvise(begin, static_cast<size_t>(end - begin), MADV_POPULATE_WRITE); });
+    try {
+        // Only advice: where the kernel cannot, the first presentation takes the faults as before.
+        prefaulting = std::jthread([begin, end] {
+            madvise(begin, static_cast<size_t>(end - begin), MADV_POPULATE_WRITE);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the window works all the same, its first presentation is slower.
+    }
 #else
     (void)video;
 #endif

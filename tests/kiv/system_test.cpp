@@ -16,6 +16,7 @@
 
 #include "kiv/system.h"
 #include "kiv/video.h"
+#include "tests/kiv/refuse_threads.h"
 
 using kiv::video::rgb;
 using kiv::video::Surface;
@@ -319,6 +320,25 @@ TEST(GenericSurface, RefusedItEndsWithTheWindowMessageAndSdlsReasonApart) {
     refuseGenericSurface.store(false);
     EXPECT_EQ(kivWindow(), nullptr);
     SDL_Quit();
+}
+
+// A machine that cannot start the thread which fills in the window's pages ahead still gets the
+// whole window: it opens, presents frames and shuts down.
+TEST(WindowWithoutThreads, OpensPresentsAndShutsDown) {
+    ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+    fourfall::test::RefuseThreads refuse;
+    const int refusedBefore = fourfall::test::refusedThreads();
+    std::unique_ptr<Surface> frame;
+    ASSERT_NO_THROW(frame.reset(kiv::system::create_window(kWidth, kHeight)));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(fourfall::test::refusedThreads(), refusedBefore) << "no thread was asked for";
+    ASSERT_NE(kivWindow(), nullptr);
+    for (const uint8_t red : {40, 200}) {
+        frame->buffer[kWidth * 5 + 7] = rgb(red, 2, 3).value();
+        EXPECT_EQ(kiv::system::copy_surface(*frame), 1);
+        EXPECT_EQ(shown(7, 5).r, red);
+    }
+    EXPECT_EQ(kiv::system::quit_system(), 0);
 }
 
 // Where no display can be reached and nobody named a video driver, SDL falls back to a driver that
