@@ -42,14 +42,19 @@ void start_prefault(SDL_Surface* video) {
     if (video == nullptr || video->pixels == nullptr) return;
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     if (page == 0) return;
-    // madvise wants the start of a page; the pixels may begin inside one.
-    auto* const first = static_cast<char*>(video->pixels);
-    char* const begin = first - (reinterpret_cast<uintptr_t>(first) & (page - 1));
-    char* const end = first + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
+    // madvise wants the start of a page, and SDL's pixels need not begin on one (the dummy
+    // driver's do not, nor do X's without shared memory). That page start may lie before SDL's
+    // block, where no pointer derived from the block may go, so it is found as a number.
+    const auto first = reinterpret_cast<uintptr_t>(video->pixels);
+    const uintptr_t begin = first & ~(page - 1);
+    const size_t length =
+        (first - begin) + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
     try {
         // Only advice: where the kernel cannot, the first presentation takes the faults as before.
-        prefaulting = std::jthread([begin, end] {
-            madvise(begin, static_cast<size_t>(end - begin), MADV_POPULATE_WRITE);
+        prefaulting = std::jthread([begin, length] {
+            // The one pointer made from a number: no pointer into SDL's block may reach it.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            madvise(reinterpret_cast<void*>(begin), length, MADV_POPULATE_WRITE);
         });
     } catch (const std::system_error&) {
         // No thread to spare: the window works all the same, its first presentation is slower.
