@@ -1,13 +1,14 @@
 // app/assets.cpp: start-up loading. A picture that does not load leaves its surface empty and the
 // game runs on without it. The pictures may be read ahead on a thread of their own while the
-// window opens; what the reading wrote is kept and written when the assets are asked for, in the
-// order a reading in place writes it.
+// window opens (where a thread can be started); what the reading wrote is kept and written when
+// the assets are asked for, in the order a reading in place writes it.
 #include "app/assets.h"
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -85,8 +86,13 @@ struct ReadingAhead {
 
 void startLoadingAssets(Assets& into) {
     if (ahead.into != nullptr) return;
+    try {
+        ahead.thread = std::jthread([&into] { readPictures(into, ahead.reading); });
+    } catch (const std::system_error&) {
+        // No thread to spare: loadAssets reads the pictures in place.
+        return;
+    }
     ahead.into = &into;
-    ahead.thread = std::jthread([&into] { readPictures(into, ahead.reading); });
 }
 
 bool loadAssets(Assets& into) {
