@@ -62,6 +62,9 @@ struct Surface {
     // A Surface owns its pixels; a copy would free them twice.
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
+    // Moving takes the pixels along and leaves the Surface moved from empty and owning.
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
 
     // Allocates width * height * pixel_size zeroed bytes and keeps them, releasing the pixels
     // it owned before; returns 1 or throws Exception("Could not allocate Memory!"), leaving the

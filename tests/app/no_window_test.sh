@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/app/no_window_test.sh: the program started where no window can be shown. It must end at
 # once with the window message, the reason on the next line and status 1, and not run unseen until
-# it is killed. Usage: no_window_test.sh --game PATH CASE
+# it is killed; also while its pictures are still being read ahead from a list file that never
+# ends (a FIFO nobody writes to). Usage: no_window_test.sh --game PATH CASE
 set -euo pipefail
 
 game=""
@@ -73,6 +74,16 @@ case $name in
     dead_display)
         display=$(dead_display)
         expect_no_window "$game" DISPLAY="$display"
+        ;;
+    fifo_list)
+        # A copy of the program's place with every picture but a list file that nobody writes to.
+        mkdir -p "$scratch/bin" "$scratch/Resources/img"
+        ln -s "$game" "$scratch/bin/fourfall"
+        for picture in "$resources"/img/*; do
+            [ "$(basename "$picture")" = list.txt ] || ln -s "$(realpath "$picture")" "$scratch/Resources/img/"
+        done
+        mkfifo "$scratch/Resources/img/list.txt"
+        expect_no_window "$scratch/bin/fourfall"
         ;;
     *)
         echo "FAIL: unknown case '$name'" >&2
