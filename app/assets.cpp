@@ -1,14 +1,18 @@
 // app/assets.cpp: start-up loading. A picture that does not load leaves its surface empty and the
 // game runs on without it. The pictures may be read ahead on a thread of their own while the
-// window opens; what the reading wrote is kept and written when the assets are asked for, in the
-// order a reading in place writes it.
+// window opens (where a thread can be started); what the reading wrote is kept and written when
+// the assets are asked for, in the order a reading in place writes it.
 #include "app/assets.h"
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "assets/font_data.h"
@@ -73,20 +77,55 @@ bool report(const Reading& reading) {
     return reading.effectsBuilt;
 }
 
-// A reading started ahead. Declared after `assets`, so that it is destroyed first: a program that
-// ends before it asked for its assets still waits for the reading into them.
+// Hands the pictures a reading ahead read over to the assets it was started for.
+void takePictures(Assets& from, Assets& into) {
+    into.gameBackground = std::move(from.gameBackground);
+    into.startBackground = std::move(from.startBackground);
+    for (size_t n = 0; n < std::size(into.blockImages); ++n)
+        into.blockImages[n] = std::move(from.blockImages[n]);
+    // What buildImages makes: the effect pictures and the scratch made with them.
+    for (size_t k = 0; k < std::size(into.effects.images); ++k)
+        into.effects.images[k] = std::move(from.effects.images[k]);
+    into.effects.morphPicks = std::move(from.effects.morphPicks);
+}
+
+// What a reading ahead reads into: storage of its own, shared with its thread, so that a reading
+// the program leaves behind writes into nothing the program's end destroys.
+struct AheadStorage {
+    Assets pictures;
+    Reading reading;
+};
+
+// A reading started ahead. A program that ends before it asked for its assets does not wait for
+// the reading, which may wait on input that never comes (a list file that is a FIFO nobody writes
+// to): the thread is left to itself with its own storage and ends with the process.
 struct ReadingAhead {
     Assets* into = nullptr;
-    Reading reading;
-    std::jthread thread;
+    std::shared_ptr<AheadStorage> storage;
+    std::thread thread;
+
+    ReadingAhead() = default;
+    ReadingAhead(const ReadingAhead&) = delete;
+    ReadingAhead& operator=(const ReadingAhead&) = delete;
+    ~ReadingAhead() {
+        if (thread.joinable()) thread.detach();
+    }
 } ahead;
 
 }  // namespace
 
 void startLoadingAssets(Assets& into) {
     if (ahead.into != nullptr) return;
+    auto storage = std::make_shared<AheadStorage>();
+    try {
+        ahead.thread =
+            std::thread([storage] { readPictures(storage->pictures, storage->reading); });
+    } catch (const std::system_error&) {
+        // No thread to spare: loadAssets reads the pictures in place.
+        return;
+    }
     ahead.into = &into;
-    ahead.thread = std::jthread([&into] { readPictures(into, ahead.reading); });
+    ahead.storage = std::move(storage);
 }
 
 bool loadAssets(Assets& into) {
@@ -95,7 +134,9 @@ bool loadAssets(Assets& into) {
     if (ahead.into == &into) {
         ahead.thread.join();
         ahead.into = nullptr;
-        reading = std::move(ahead.reading);
+        const std::shared_ptr<AheadStorage> storage = std::move(ahead.storage);
+        takePictures(storage->pictures, into);
+        reading = std::move(storage->reading);
     } else {
         readPictures(into, reading);
     }

@@ -6,7 +6,8 @@
 namespace fourfall {
 
 // Runs body and gives its result; an exception of any kind that escapes it is written as one
-// line on the error stream, and the result is then 1.
+// line on the error stream (an engine exception's reason, when it has one, on a second line), and
+// the result is then 1.
 int reportEscapes(const std::function<int()>& body);
 
 }  // namespace fourfall

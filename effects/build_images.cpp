@@ -33,6 +33,8 @@ std::vector<std::string> readEntries(std::istream& in) {
 // pixel to the next as quotient and remainder, so the start-up pays no division per pixel.
 void scaleInto(const Surface& from, Surface& to) {
     if (from.buffer == nullptr || from.width < 1 || from.height < 1) return;
+    // A destination without width or height has no pixel to fill (and no column step to divide).
+    if (to.width < 1 || to.height < 1) return;
     const int64_t sw = from.width, sh = from.height;
     const int64_t dw = to.width, dh = to.height;
     const int64_t step = sw / dw, stepRemainder = sw % dw;

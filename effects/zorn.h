@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kiv/video.h"
@@ -16,6 +17,15 @@ struct zornImage {
     ~zornImage() { delete surface; }
     zornImage(const zornImage&) = delete;
     zornImage& operator=(const zornImage&) = delete;
+    // Moving hands the picture over; the image moved from has none.
+    zornImage(zornImage&& other) noexcept : surface(std::exchange(other.surface, nullptr)) {}
+    zornImage& operator=(zornImage&& other) noexcept {
+        if (this != &other) {
+            delete surface;
+            surface = std::exchange(other.surface, nullptr);
+        }
+        return *this;
+    }
 };
 
 // The pictures and parameters the pixel effects work with; one object serves the program.

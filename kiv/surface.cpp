@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "kiv/pixel_memory.h"
 #include "kiv/video.h"
@@ -43,6 +44,24 @@ Surface::~Surface() {
         std::free(buffer);
         buffer = nullptr;
     }
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : owns_buffer(std::exchange(other.owns_buffer, 1)),
+      buffer(std::exchange(other.buffer, nullptr)),
+      width(std::exchange(other.width, 0)),
+      height(std::exchange(other.height, 0)),
+      pixel_size(std::exchange(other.pixel_size, 0)) {}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this == &other) return *this;
+    if (owns_buffer != 0) std::free(buffer);
+    owns_buffer = std::exchange(other.owns_buffer, 1);
+    buffer = std::exchange(other.buffer, nullptr);
+    width = std::exchange(other.width, 0);
+    height = std::exchange(other.height, 0);
+    pixel_size = std::exchange(other.pixel_size, 0);
+    return *this;
 }
 
 int Surface::createSurface(int w, int h, int size) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace kiv::system {
@@ -41,13 +42,23 @@ void start_prefault(SDL_Surface* video) {
     if (video == nullptr || video->pixels == nullptr) return;
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     if (page == 0) return;
-    // madvise wants the start of a page; the pixels may begin inside one.
-    auto* const first = static_cast<char*>(video->pixels);
-    char* const begin = first - (reinterpret_cast<uintptr_t>(first) & (page - 1));
-    char* const end = first + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
-    // Only advice: where the kernel cannot, the first presentation takes the faults as before.
-    prefaulting = std::jthread(
-        [begin, end] { madvise(begin, static_cast<size_t>(end - begin), MADV_POPULATE_WRITE); });
+    // madvise wants the start of a page, and SDL's pixels need not begin on one (the dummy
+    // driver's do not, nor do X's without shared memory). That page start may lie before SDL's
+    // block, where no pointer derived from the block may go, so it is found as a number.
+    const auto first = reinterpret_cast<uintptr_t>(video->pixels);
+    const uintptr_t begin = first & ~(page - 1);
+    const size_t length =
+        (first - begin) + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
+    try {
+        // Only advice: where the kernel cannot, the first presentation takes the faults as before.
+        prefaulting = std::jthread([begin, length] {
+            // The one pointer made from a number: no pointer into SDL's block may reach it.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            madvise(reinterpret_cast<void*>(begin), length, MADV_POPULATE_WRITE);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the window works all the same, its first presentation is slower.
+    }
 #else
     (void)video;
 #endif
@@ -122,6 +133,23 @@ void present_generic() {
     SDL_UpdateWindowSurface(window);
 }
 
+// Why the window cannot be shown on the video driver SDL chose, or empty when it can. SDL falls
+// back to a driver that shows nothing (offscreen) where no display can be reached, and a game
+// nobody sees would run at full speed until it is killed. Such a driver is what a caller who asked
+// for it by name wants, though: the tests run on "dummy".
+std::string unseen_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return "";  // SDL's window call then says what is missing
+    const bool showsNothing =
+        std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    // SDL's hint gives the variable SDL_VIDEODRIVER as well as a value set in the program.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!showsNothing || (asked != nullptr && *asked != '\0')) return "";
+    // SDL's own error, if any, is about a driver it tried before; it has nothing to say here.
+    return std::string("No display could be reached; SDL fell back to its ") + driver +
+           " video driver, which shows nothing";
+}
+
 }  // namespace
 
 int init_system() {
@@ -133,24 +161,24 @@ video::Surface* create_window(int width, int height) {
     // Presenting straight through the window system's framebuffer, without a hidden renderer,
     // keeps the one X window the program opened (a test can find it at once).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, 0);
-    std::string failure;
-    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
-        failure = "Error could not create Generic Surface";
-    } else {
-        generic = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
-                                                     kEngineFormat);
-        if (generic == nullptr)
-            failure = std::string("Error could not create Generic Surface: ") + SDL_GetError();
+    std::string reason = unseen_driver();
+    SDL_Surface* made = nullptr;
+    if (reason.empty()) {
+        window = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                  height, 0);
+        if (window != nullptr && SDL_GetWindowSurface(window) != nullptr)
+            made = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
+                                                      kEngineFormat);
+        if (made == nullptr) reason = SDL_GetError();
     }
-    if (!failure.empty()) {
+    if (made == nullptr) {
         // Nothing half-made stays behind: no window without its surfaces, no frame.
         if (window != nullptr) SDL_DestroyWindow(window);
         window = nullptr;
         delete frame;
-        throw Exception(failure);
+        throw Exception("Error could not create Generic Surface", reason);
     }
+    generic = made;
     windowWidth = width;
     windowHeight = height;
     start_prefault(SDL_GetWindowSurface(window));

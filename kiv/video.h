@@ -10,8 +10,12 @@ namespace kiv {
 // The engine's error type: thrown by value when a Surface or the window cannot be had.
 class Exception {
   public:
-    explicit Exception(std::string text) : message(std::move(text)) {}
+    explicit Exception(std::string text, std::string why = {})
+        : message(std::move(text)), reason(std::move(why)) {}
+    // The engine's own message, worded for the reader.
     std::string message;
+    // What the media library or the system gave as the cause, when there is one; else empty.
+    std::string reason;
 };
 
 // The exception of every allocation of pixels or glyph tables that fails.
@@ -58,6 +62,9 @@ struct Surface {
     // A Surface owns its pixels; a copy would free them twice.
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
+    // Moving takes the pixels along and leaves the Surface moved from empty and owning.
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
 
     // Allocates width * height * pixel_size zeroed bytes and keeps them, releasing the pixels
     // it owned before; returns 1 or throws Exception("Could not allocate Memory!"), leaving the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/assets.h"
+#include "tests/kiv/refuse_threads.h"
 
 namespace {
 
@@ -157,10 +158,11 @@ void expectSameAssets(const fourfall::Assets& a, const fourfall::Assets& b) {
     EXPECT_EQ(a.effects.blendStep, b.effects.blendStep);
 }
 
-// Reading the pictures ahead on their own thread gives the same pictures, and the same lines and
-// messages in the same order, as reading them in place. Each step spoils more: a cut start picture
-// (libjpeg's warning falls between its neighbours' lines) and a missing block, then an effect
-// picture that libpng refuses, then no list file at all.
+// Reading the pictures ahead on their own thread, or trying to where no thread can be started,
+// gives the same pictures, and the same lines and messages in the same order, as reading them in
+// place. Each step spoils more: a cut start picture (libjpeg's warning falls between its
+// neighbours' lines) and a missing block, then an effect picture that libpng refuses, then no list
+// file at all.
 TEST_F(Loading, ReadingAheadGivesWhatReadingInPlaceGives) {
     const auto cut = [](const char* name) {
         const auto size = fs::file_size(name);
@@ -203,6 +205,19 @@ TEST_F(Loading, ReadingAheadGivesWhatReadingInPlaceGives) {
         });
         EXPECT_EQ(writtenAhead, written);
         expectSameAssets(inPlace, ahead);
+        // Where no thread can be started, the pictures are read in place when they are asked for.
+        fourfall::Assets refused;
+        const int refusedBefore = fourfall::test::refusedThreads();
+        const std::string writtenRefused = mergedOutput([&] {
+            fourfall::test::RefuseThreads refuse;
+            EXPECT_NO_THROW({
+                fourfall::startLoadingAssets(refused);
+                EXPECT_EQ(fourfall::loadAssets(refused), step.loaded);
+            });
+        });
+        EXPECT_GT(fourfall::test::refusedThreads(), refusedBefore) << "no thread was asked for";
+        EXPECT_EQ(writtenRefused, written);
+        expectSameAssets(inPlace, refused);
         if (std::string(step.name).find("cut") != std::string::npos) {
             const auto warning = written.find("Premature end of JPEG file\n");
             ASSERT_NE(warning, std::string::npos) << written;

@@ -1,4 +1,4 @@
-// The program's last stop: every kind of escaping exception becomes one line and status 1.
+// The program's last stop: every kind of escaping exception becomes its message and status 1.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(Escapes, EveryKindOfExceptionIsOneLineAndStatusOne) {
+TEST(Escapes, EveryKindOfExceptionIsWrittenAndGivesStatusOne) {
     struct Case {
         const char* name;
         std::function<int()> body;
@@ -20,6 +20,12 @@ TEST(Escapes, EveryKindOfExceptionIsOneLineAndStatusOne) {
     const Case cases[] = {
         {"engine", []() -> int { throw kiv::Exception("Could not allocate Memory!"); },
          "Could not allocate Memory!\n"},
+        // The engine's own message stays exactly as worded; the cause follows on its own line.
+        {"engine with a reason",
+         []() -> int {
+             throw kiv::Exception("Error could not create Generic Surface", "Out of memory");
+         },
+         "Error could not create Generic Surface\nOut of memory\n"},
         {"memory", []() -> int { throw std::bad_alloc(); }, "Out of memory\n"},
         {"standard", []() -> int { throw std::runtime_error("broken pipe"); },
          "Unexpected error: broken pipe\n"},

@@ -127,4 +127,23 @@ TEST_F(BuildImages, NearestNeighbourScaling) {
     }
 }
 
+// A window without width or height gets effect pictures without pixels, not a division by zero.
+TEST_F(BuildImages, AWidthOrHeightOfZeroBuildsEmptyPictures) {
+    writeList("img/a.png\nimg/b.png\nimg/c.png\nimg/d.png\n");
+    const struct { int width, height; } sizes[] = {{0, 6}, {8, 0}, {0, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        zorn fresh;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(fresh.buildImages("img/list.txt", size.width, size.height));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        for (const zornImage& image : fresh.images) {
+            ASSERT_NE(image.surface, nullptr);
+            EXPECT_EQ(image.surface->width, size.width);
+            EXPECT_EQ(image.surface->height, size.height);
+        }
+        EXPECT_TRUE(fresh.morphPicks.empty());
+    }
+}
+
 }  // namespace

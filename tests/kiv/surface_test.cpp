@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "kiv/pixel_memory.h"
 #include "kiv/video.h"
@@ -88,6 +89,32 @@ TEST(Surface, CreatingAgainReplacesThePixels) {
     EXPECT_EQ(s.width, 5);
     EXPECT_EQ(s.height, 3);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(s.buffer[i], 0u) << i;
+}
+
+// A move hands the pixels over once: the Surface moved from is empty, and the pixels a Surface
+// held before it was assigned to are freed (the AddressSanitizer build would find them lost).
+TEST(Surface, MovingHandsThePixelsOver) {
+    Surface from;
+    from.createSurface(3, 2, 4);
+    from.buffer[5] = 77;
+    uint32_t* const pixels = from.buffer;
+    Surface moved(std::move(from));
+    Surface assigned;
+    assigned.createSurface(1, 1, 4);
+    assigned = std::move(moved);
+    // What a move leaves behind is what is checked here.
+    // NOLINTNEXTLINE(bugprone-use-after-move)
+    for (const Surface* emptied : {&from, &moved}) {
+        EXPECT_EQ(emptied->buffer, nullptr);
+        EXPECT_EQ(emptied->width, 0);
+        EXPECT_EQ(emptied->height, 0);
+        EXPECT_EQ(emptied->owns_buffer, 1);
+    }
+    EXPECT_EQ(assigned.buffer, pixels);
+    EXPECT_EQ(assigned.buffer[5], 77u);
+    EXPECT_EQ(assigned.width, 3);
+    EXPECT_EQ(assigned.height, 2);
+    EXPECT_EQ(assigned.pixel_size, 4);
 }
 
 TEST(Surface, ZeroSizedSurfaceHasABuffer) {

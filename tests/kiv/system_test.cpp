@@ -1,5 +1,6 @@
 // The window, presentation and timers, under SDL's dummy video driver.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "kiv/system.h"
 #include "kiv/video.h"
+#include "tests/kiv/refuse_threads.h"
 
 using kiv::video::rgb;
 using kiv::video::Surface;
@@ -280,6 +282,119 @@ TEST_F(BrokenVideo, CreateWindowThrowsAndLeavesNoFrameBehind) {
     } catch (const kiv::Exception& e) {
         EXPECT_EQ(e.message, "Error could not create Generic Surface");
     }
+}
+
+// While set, the window's generic surface cannot be made, as when memory runs out there.
+std::atomic<bool> refuseGenericSurface{false};
+
+}  // namespace
+
+// The program's own SDL_CreateRGBSurfaceWithFormatFrom comes before SDL's for the engine, which is
+// linked into it; it refuses on demand and otherwise passes the call on to SDL's.
+extern "C" SDL_Surface* SDL_CreateRGBSurfaceWithFormatFrom(void* pixels, int width, int height,
+                                                           int depth, int pitch, Uint32 format) {
+    if (refuseGenericSurface.load()) {
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    using Create = SDL_Surface* (*)(void*, int, int, int, int, Uint32);
+    static const auto next =
+        reinterpret_cast<Create>(dlsym(RTLD_NEXT, "SDL_CreateRGBSurfaceWithFormatFrom"));
+    return next(pixels, width, height, depth, pitch, format);
+}
+
+namespace {
+
+// A window whose generic surface cannot be made: the program's message stays as it is worded,
+// SDL's reason comes apart from it, and no window is left open.
+TEST(GenericSurface, RefusedItEndsWithTheWindowMessageAndSdlsReasonApart) {
+    ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+    refuseGenericSurface.store(true);
+    try {
+        delete kiv::system::create_window(kWidth, kHeight);
+        ADD_FAILURE() << "a window without its generic surface";
+    } catch (const kiv::Exception& e) {
+        EXPECT_EQ(e.message, "Error could not create Generic Surface");
+        EXPECT_EQ(e.reason, "Out of memory");
+    }
+    refuseGenericSurface.store(false);
+    EXPECT_EQ(kivWindow(), nullptr);
+    SDL_Quit();
+}
+
+// A machine that cannot start the thread which fills in the window's pages ahead still gets the
+// whole window: it opens, presents frames and shuts down.
+TEST(WindowWithoutThreads, OpensPresentsAndShutsDown) {
+    ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+    fourfall::test::RefuseThreads refuse;
+    const int refusedBefore = fourfall::test::refusedThreads();
+    std::unique_ptr<Surface> frame;
+    ASSERT_NO_THROW(frame.reset(kiv::system::create_window(kWidth, kHeight)));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(fourfall::test::refusedThreads(), refusedBefore) << "no thread was asked for";
+    ASSERT_NE(kivWindow(), nullptr);
+    for (const uint8_t red : {40, 200}) {
+        frame->buffer[kWidth * 5 + 7] = rgb(red, 2, 3).value();
+        EXPECT_EQ(kiv::system::copy_surface(*frame), 1);
+        EXPECT_EQ(shown(7, 5).r, red);
+    }
+    EXPECT_EQ(kiv::system::quit_system(), 0);
+}
+
+// Where no display can be reached and nobody named a video driver, SDL falls back to a driver that
+// shows nothing; that is no window. A driver asked for by name, even one that shows nothing, is
+// what the caller wanted and opens.
+TEST(NoDisplay, OnlyADriverAskedForByNameMayShowNothing) {
+    const struct {
+        const char* name;
+        const char* environment;  // SDL_VIDEODRIVER, or null for none
+        const char* hint;         // SDL's hint of the same name, or null for none
+        bool opens;
+    } cases[] = {
+        {"nothing asked for", nullptr, nullptr, false},
+        {"offscreen by name", "offscreen", nullptr, true},
+        {"dummy by name", "dummy", nullptr, true},
+        {"offscreen through the hint", nullptr, "offscreen", true},
+    };
+    std::string saved[3];
+    const char* const variables[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 3; ++i)
+        if (const char* old = std::getenv(variables[i])) saved[i] = old;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        if (c.environment != nullptr)
+            setenv("SDL_VIDEODRIVER", c.environment, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, c.hint);
+        ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+        std::string message, reason;
+        try {
+            delete kiv::system::create_window(kWidth, kHeight);
+        } catch (const kiv::Exception& e) {
+            message = e.message;
+            reason = e.reason;
+        }
+        if (c.opens) {
+            EXPECT_EQ(message, "");
+            EXPECT_NE(kivWindow(), nullptr);
+        } else {
+            EXPECT_EQ(message, "Error could not create Generic Surface");
+            EXPECT_EQ(reason,
+                      "No display could be reached; SDL fell back to its offscreen video driver, "
+                      "which shows nothing");
+            EXPECT_EQ(kivWindow(), nullptr);
+        }
+        kiv::system::quit_system();
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (saved[i].empty())
+            unsetenv(variables[i]);
+        else
+            setenv(variables[i], saved[i].c_str(), 1);
 }
 
 // Timer callbacks record here what they saw; they run on SDL's timer thread.

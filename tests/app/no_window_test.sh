@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# tests/app/no_window_test.sh: the program started where no window can be shown. It must end at
+# once with the window message, the reason on the next line and status 1, and not run unseen until
+# it is killed; also while its pictures are still being read ahead from a list file that never
+# ends (a FIFO nobody writes to). Usage: no_window_test.sh --game PATH CASE
+set -euo pipefail
+
+game=""
+while [ $# -gt 1 ]; do
+    case $1 in
+        --game) game=$(realpath "$2"); shift 2 ;;
+        *) break ;;
+    esac
+done
+name=${1:?which case}
+[ -x "$game" ] || { echo "FAIL: no program at '$game'" >&2; exit 1; }
+resources=$(dirname "$game")/../Resources
+[ -f "$resources/img/start.jpg" ] || { echo "FAIL: no pictures in $resources" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The wayland library complains on the error stream without a runtime directory of its own.
+mkdir -m 700 "$scratch/runtime"
+
+message="Error could not create Generic Surface"
+fallback="No display could be reached; SDL fell back to its offscreen video driver, which shows nothing"
+
+# A display number that no X server answers: neither its socket file nor its abstract socket.
+dead_display() {
+    local n
+    for n in $(seq 170 270); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix && continue
+        echo ":$n"
+        return 0
+    done
+    echo "FAIL: no free display number" >&2
+    return 1
+}
+
+# Runs the program at PROGRAM with the environment given as arguments, no video driver asked for,
+# and checks that it ends within seconds with the message and status 1.
+expect_no_window() {
+    local program=$1
+    shift
+    local status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$scratch/runtime" "$@" \
+        timeout -k 5 20 "$program" >"$scratch/out" 2>"$scratch/err" || status=$?
+    # A program that will not end even when asked to is killed: 124 or 128 + 9.
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "FAIL: still running after 20 s" >&2
+        cat "$scratch/err" >&2
+        exit 1
+    fi
+    [ "$status" -eq 1 ] || { echo "FAIL: status $status, not 1" >&2; cat "$scratch/err" >&2; exit 1; }
+    printf '%s\n%s\n' "$message" "$fallback" >"$scratch/want"
+    if ! cmp -s "$scratch/want" "$scratch/err"; then
+        echo "FAIL: the error stream differs from what was expected:" >&2
+        diff "$scratch/want" "$scratch/err" >&2 || true
+        exit 1
+    fi
+    echo "$(dirname "$program")/../Resources" >"$scratch/want"
+    if ! cmp -s "$scratch/want" "$scratch/out"; then
+        echo "FAIL: the standard output differs from what was expected:" >&2
+        diff "$scratch/want" "$scratch/out" >&2 || true
+        exit 1
+    fi
+}
+
+case $name in
+    no_display)
+        expect_no_window "$game"
+        ;;
+    dead_display)
+        display=$(dead_display)
+        expect_no_window "$game" DISPLAY="$display"
+        ;;
+    fifo_list)
+        # A copy of the program's place with every picture but a list file that nobody writes to.
+        mkdir -p "$scratch/bin" "$scratch/Resources/img"
+        ln -s "$game" "$scratch/bin/fourfall"
+        for picture in "$resources"/img/*; do
+            [ "$(basename "$picture")" = list.txt ] || ln -s "$(realpath "$picture")" "$scratch/Resources/img/"
+        done
+        mkfifo "$scratch/Resources/img/list.txt"
+        expect_no_window "$scratch/bin/fourfall"
+        ;;
+    *)
+        echo "FAIL: unknown case '$name'" >&2
+        exit 1
+        ;;
+esac
+echo "ok: $name"
