@@ -65,7 +65,10 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int passes = 0;
     while (gameState == Playing && std::chrono::steady_clock::now() < deadline) {
-        test::pushKey(stepKey(), true);
+        // Enough steps for a piece to fall the depth of a field in one pass: every key queued
+        // is applied before the frame, and a frame is the costly part of a pass.
+        for (uint32_t step = 0; step < game.grids[game.activeIndex()].rows; ++step)
+            test::pushKey(stepKey(), true);
         ASSERT_TRUE(loopPass(*screen));
         ++passes;
     }
