@@ -92,9 +92,14 @@ TEST_F(Loop, TheJoysticksQuitButtonEndsThePass) {
 std::atomic<bool> watchRang{false};
 uint32_t ringWatch(uint32_t, void*) {
     watchRang = true;
+    // Both ways out, in case the fault is in one of them.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&escape);
     return 0;
 }
 
