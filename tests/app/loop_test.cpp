@@ -90,7 +90,7 @@ TEST_F(Loop, TheJoysticksQuitButtonEndsThePass) {
 // A watch that ends a loop which does not end by itself, so that such a fault fails the test
 // instead of hanging it.
 std::atomic<bool> watchRang{false};
-uint32_t ringWatch(uint32_t, void*) {
+uint32_t ringWatch(uint32_t /*interval*/, void* /*param*/) {
     watchRang = true;
     // Both ways out, in case the fault is in one of them.
     SDL_Event quit{};
