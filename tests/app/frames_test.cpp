@@ -332,7 +332,9 @@ TEST_F(Frames, EveryScreenShowsWhatItsRulesCompose) {
     EXPECT_TRUE(expectPass(6, Playing, "the l key's release turns the overlay on"));
     brel::score.score = 4'000'000'000u;
     brel::score.cleared = 123'456;
-    EXPECT_TRUE(expectPass(7, Playing, "the top field cuts a long status line off"));
+    // Play passed on to the full field: its piece shows over its flashing blocks.
+    game.setActive(3);
+    EXPECT_TRUE(expectPass(7, Playing, "a long status line cut off, the right field active"));
 
     for (brel::Grid& grid : game.grids) grid.full = true;
     gridLanded();
