@@ -68,14 +68,19 @@ void drawFrame(kiv::video::Surface& screen) {
     }
 }
 
-void mainLoop(kiv::video::Surface& screen) {
+bool loopPass(kiv::video::Surface& screen) {
     Event event;
     bool running = true;
-    while (running) {
-        while (event.poll()) handleEvent(event, running);
-        if (joystick_pressed(0, KeyReturn)) running = false;
-        drawFrame(screen);
-        kiv::system::copy_surface(screen);
+    while (event.poll()) handleEvent(event, running);
+    if (joystick_pressed(0, KeyReturn)) running = false;
+    // The pass that ends the program still draws and shows its frame.
+    drawFrame(screen);
+    kiv::system::copy_surface(screen);
+    return running;
+}
+
+void mainLoop(kiv::video::Surface& screen) {
+    while (loopPass(screen)) {
     }
 }
 

@@ -12,8 +12,11 @@ void handleEvent(const kiv::event::Event& event, bool& running);
 // Draws the frame of the current screen into screen.
 void drawFrame(kiv::video::Surface& screen);
 
-// Runs passes until the player leaves: drain events, ask joystick 0, draw, present. It never
-// waits: game speed comes from the timers, not from the frame rate.
+// One pass: events, joystick 0, the frame drawn and shown; false once the player asked to leave.
+bool loopPass(kiv::video::Surface& screen);
+
+// Runs passes until one says stop. It never waits: game speed comes from the timers, not from
+// the frame rate.
 void mainLoop(kiv::video::Surface& screen);
 
 }  // namespace fourfall

@@ -1,10 +1,14 @@
-// A whole game with real timers, as the main loop plays it, with a player who keeps stepping the
-// active piece down. Run under ThreadSanitizer too: the timer thread and the main thread share
-// nothing but the event queue and the gravity period.
+// A whole game with real timers, played through the program's own loop by a player who keeps
+// stepping the active piece down, then ended with Escape through mainLoop itself. Run under
+// ThreadSanitizer too: the timer thread and the main thread share nothing but the event queue
+// and the gravity period.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <memory>
+#include <vector>
 
 #include "app/assets.h"
 #include "app/controller.h"
@@ -13,66 +17,89 @@
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
-#include "tests/app/program_state.h"
+#include "tests/app/window.h"
 
 namespace {
 
 using namespace fourfall;
 using namespace kiv::event;
 
-// The arrow key that steps the active field's piece.
-int32_t stepKey() {
+// The media library's key that steps the active field's piece.
+SDL_Keycode stepKey() {
     const int32_t orientation = game.grids[game.activeIndex()].orientation;
-    for (int32_t key : {KeyLeft, KeyRight, KeyUp, KeyDown})
-        if (directionForKey(key, orientation) == brel::StepDown) return key;
-    return KeySpace;
+    const struct {
+        int32_t key;
+        SDL_Keycode sym;
+    } arrows[] = {
+        {KeyLeft, SDLK_LEFT}, {KeyRight, SDLK_RIGHT}, {KeyUp, SDLK_UP}, {KeyDown, SDLK_DOWN}};
+    for (const auto& arrow : arrows)
+        if (directionForKey(arrow.key, orientation) == brel::StepDown) return arrow.sym;
+    return SDLK_SPACE;
 }
 
-TEST(WholeGame, PlaysFromTheStartScreenToGameOver) {
-    // As the program does: the pictures are read on their own thread while the window opens.
-    startLoadingAssets();
-    ASSERT_EQ(kiv::system::init_system(), 1);
-    std::unique_ptr<kiv::video::Surface> screen(kiv::system::create_window(1280, 720));
-    kiv::random::seed(11);
-    loadAssets();
-    test::freshProgramState();
+// Counts the timers' events on their way into the queue, on whichever thread posts them.
+int countTimerEvents(void* count, SDL_Event* event) {
+    if (event->type >= SDL_USEREVENT) ++*static_cast<std::atomic<int>*>(count);
+    return 1;
+}
 
-    Event enter;
-    enter.kind = KindKeyPressed;
-    enter.key = KeyReturn;
-    bool running = true;
-    handleEvent(enter, running);
+class WholeGame : public test::WindowTest {
+  protected:
+    void SetUp() override {
+        // As the program does: the pictures are read on their own thread while the window opens.
+        startLoadingAssets();
+        test::WindowTest::SetUp();
+        kiv::random::seed(11);
+        loadAssets();
+    }
+};
+
+TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
+    std::atomic<int> timerEvents{0};
+    SDL_AddEventWatch(countTimerEvents, &timerEvents);
+
+    test::pushKey(SDLK_RETURN, true);
+    ASSERT_TRUE(loopPass(*screen));
     ASSERT_EQ(gameState, Playing);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int passes = 0;
-    int timerEvents = 0;
-    Event event;
     while (gameState == Playing && std::chrono::steady_clock::now() < deadline) {
-        while (event.poll()) {
-            if (event.kind == KindUser) ++timerEvents;
-            handleEvent(event, running);
-        }
-        Event step;
-        step.kind = KindKeyPressed;
-        step.key = stepKey();
-        handleEvent(step, running);
-        drawFrame(*screen);
-        kiv::system::copy_surface(*screen);
+        // Enough steps for a piece to fall the depth of a field in one pass: every key queued
+        // is applied before the frame, and a frame is the costly part of a pass.
+        for (uint32_t step = 0; step < game.grids[game.activeIndex()].rows; ++step)
+            test::pushKey(stepKey(), true);
+        ASSERT_TRUE(loopPass(*screen));
         ++passes;
     }
-    EXPECT_EQ(gameState, GameOver) << "after " << passes << " passes";
+    SDL_DelEventWatch(countTimerEvents, &timerEvents);
+    ASSERT_EQ(gameState, GameOver) << "after " << passes << " passes";
     EXPECT_GT(timerEvents, 0) << "the timers handed work to the main thread";
     for (const brel::Grid& grid : game.grids) EXPECT_TRUE(grid.full);
     EXPECT_EQ(stopTimers(), 0) << "both removed at game over";
 
-    // Timer events still queued change nothing; the game-over screen draws.
-    onTimerEvent(GravityEvent);
-    onTimerEvent(TickEvent);
-    drawFrame(*screen);
-    kiv::system::copy_surface(*screen);
-    EXPECT_TRUE(running);
-    kiv::system::quit_system();
+    // Timer events still queued change nothing; Escape ends the loop after one more frame.
+    kiv::event::post_user_event(GravityEvent);
+    kiv::event::post_user_event(TickEvent);
+    test::pushKey(SDLK_ESCAPE, true);
+    std::fill(screen->buffer, screen->buffer + 1280 * 720, 0u);
+    mainLoop(*screen);
+    EXPECT_EQ(gameState, GameOver);
+
+    // That frame is the game-over screen, and it is shown: the black window with the text box,
+    // the white text in it.
+    const std::vector<uint32_t> shown = test::shownFrame();
+    ASSERT_EQ(shown.size(), size_t{1280 * 720});
+    for (size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i], test::shownWord(screen->buffer[i])) << "pixel " << i;
+    int white = 0;
+    for (int y = 100; y < 150; ++y)
+        for (int x = 100; x < 750; ++x) {
+            const uint32_t pixel = shown[static_cast<size_t>(y) * 1280 + x];
+            ASSERT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << x << ", " << y;
+            white += pixel == 0xFFFFFF;
+        }
+    EXPECT_GT(white, 0);
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ TEST(Surface, RefusesOverflowingOrNegativeSizesAndStaysAsItWas) {
                           {10, -1, 4},
                           {10, 10, -4},
                           {1 << 30, 2, 1},
+                          // Pixel counts that fit 32 bits, byte counts that do not: four times
+                          // 2^30 would wrap to 0, four times 1.6e9 to a block of 2 GB.
+                          {32768, 32768, 4},
+                          {40000, 40000, 4},
+                          {1 << 29, 1, 4},
                           // Products beyond even 64 bits must not wrap into small counts.
                           {INT32_MAX, INT32_MAX, 4},
                           {INT32_MAX, INT32_MAX, INT32_MAX}};
@@ -77,6 +82,7 @@ TEST(Surface, RefusesOverflowingOrNegativeSizesAndStaysAsItWas) {
 
 TEST(Surface, NewSurfaceRefusesTheLargestSides) {
     EXPECT_THROW(delete kiv::video::newSurface(INT32_MAX, INT32_MAX), kiv::Exception);
+    EXPECT_THROW(delete kiv::video::newSurface(32768, 32768), kiv::Exception);
 }
 
 // A second createSurface replaces the pixels: the new block is zeroed and of the new size, and the

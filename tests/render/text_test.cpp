@@ -1,9 +1,11 @@
 // Bitmap text: the sampling rule, pen moves, clipping, and the status line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "assets/font_data.h"
 #include "render/text.h"
 
 namespace {
@@ -127,6 +129,29 @@ TEST(StatusLine, ShowsLevelScoreAndClears) {
     EXPECT_STREQ(line, "Level: 1 Score: 0 Cleared: 0");
     fourfall::formatStatusLine(line, sizeof line, 4294967295u, 4294967295u, 4294967295u);
     EXPECT_STREQ(line, "Level: 4294967295 Score: 4294967295 Cleared: 4294967295");
+}
+
+// The status line is its text, with the numbers in their own places, printed in white at
+// (20, 45) with 25-pixel cells in the game's font: the same pixels, and nowhere else.
+TEST(StatusLine, IsItsTextPrintedAtItsPlace) {
+    kiv::font::Font font;
+    ASSERT_TRUE(font.loadFont(fourfall::fontData, fourfall::fontDataSize));
+    struct Case {
+        uint32_t level, score, cleared;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "Level: 1 Score: 0 Cleared: 0"},
+        {2, 7, 3, "Level: 2 Score: 7 Cleared: 3"},
+        {10, 4294967295u, 12, "Level: 10 Score: 4294967295 Cleared: 12"},
+    };
+    for (const Case& c : cases) {
+        Canvas want(700, 120), got(700, 120);
+        printText(*want.s, font, c.text, 20, 45, 25, kWhite);
+        fourfall::drawStatusLine(*got.s, font, c.level, c.score, c.cleared);
+        ASSERT_NE(want.columns().find('#'), std::string::npos) << "nothing printed: " << c.text;
+        EXPECT_EQ(std::memcmp(got.s->buffer, want.s->buffer, 700 * 120 * 4), 0) << c.text;
+    }
 }
 
 }  // namespace
