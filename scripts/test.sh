@@ -36,7 +36,6 @@ build() {
 
 # The sanitized builds build only what their stages run.
 asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
-asan_tests=(kiv_tests game_tests render_tests effects_tests app_tests whole_game_tests assets_tests)
 
 thread_game() {
     build build-tsan -DFOURFALL_SANITIZE=thread -DFOURFALL_BENCH=OFF -- whole_game_tests pictures
@@ -57,7 +56,7 @@ address_lane() {
     # The soak plays for two minutes whatever else runs; the rest of the build fills the time.
     stage soak ctest --test-dir build-asan --output-on-failure -L soak &
     local soak=$!
-    stage asan-build cmake --build build-asan --target "${asan_tests[@]}" &&
+    stage asan-build cmake --build build-asan --target test_programs &&
         stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
             --output-on-failure -j2 -LE 'e2e|soak|badfiles|packaging|layers' || true
     wait "$soak" || true
