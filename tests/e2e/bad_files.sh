@@ -62,7 +62,16 @@ run_case() {
     mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
         cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources" || fail "could not copy the game"
     img=$copy/Resources/img
-    spoil "$img" "$name" "$how" || fail "could not spoil $name"
+    # A JPEG cut off in its pixels loads, the missing rows filled in; one cut off in its headers
+    # (the small block pictures are) is refused like any other spoilt picture.
+    local picture=refused
+    if [ "$how" = truncated ] && [[ $name == *.jpg ]]; then
+        local size pixels_at
+        size=$(stat -c %s "$img/$name")
+        pixels_at=$(python3 "$here/craft_picture.py" jpeg-pixels-at "$img/$name")
+        if [ $((size / 2)) -gt "$pixels_at" ]; then picture=loads; fi
+    fi
+    spoil "$img" "$name" "$how"
     FOURFALL=$copy/bin/fourfall
     local as=()
     if [ "$how" = unreadable ] && [ "$(id -u)" -eq 0 ]; then
@@ -75,16 +84,23 @@ run_case() {
     GAME_PID=$!
     GAME_STATUS=""
     case $name in
-        background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$how" ;;
+        background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$picture" ;;
         list.txt) expect_list_failure "$how" ;;
         *) expect_failure "Error could not load image: img/$name" ;;
     esac
-    ! grep -q "Sanitizer" "$E2E_DIR/game.err" || fail "sanitizer report: $(grep -m 3 Sanitizer "$E2E_DIR/game.err")"
+    if grep -q "Sanitizer" "$E2E_DIR/game.err"; then
+        fail "sanitizer report: $(grep -m 3 Sanitizer "$E2E_DIR/game.err")"
+    fi
 }
 
-# The game runs and ends normally; only the spoilt picture's progress line is missing.
+# The progress lines of the pictures that load, in the order the game writes them.
+progress_lines=("Background loaded successfully" "Start screen background loaded successfully")
+for n in 1 2 3 4 5 6 7 8; do progress_lines+=("img/block$n.jpg successfully loaded."); done
+
+# The game runs and ends normally; only the spoilt picture's progress line is missing, unless the
+# picture still loads (the second argument is "loads" then, with the decoder's warning).
 expect_runs_without() {
-    local name=$1 how=$2 line
+    local name=$1 picture=$2 line
     wait_for_window
     wait_for_frame
     send_key Escape
@@ -94,7 +110,23 @@ expect_runs_without() {
         start.jpg) line="Start screen background loaded successfully" ;;
         *) line="img/$name successfully loaded." ;;
     esac
-X
+    # The standard output: the resource directory, then every progress line but the spoilt
+    # picture's. Joysticks, when there are any, add lines of their own.
+    local expected=("$(dirname "$FOURFALL")/../Resources") progress
+    for progress in "${progress_lines[@]}"; do
+        if [ "$progress" != "$line" ] || [ "$picture" = loads ]; then expected+=("$progress"); fi
+    done
+    if [ "$picture" = loads ]; then
+        grep -qxF "Premature end of JPEG file" "$E2E_DIR/game.err" ||
+            fail "no decoder warning for the cut-off $name"
+    fi
+    local got want
+    got=$(grep -v '^Joystick: .* at offet: [0-9]*$' "$E2E_DIR/game.out" || true)
+    want=$(printf '%s\n' "${expected[@]}")
+    if [ "$got" != "$want" ]; then
+        fail "standard output other than expected (< expected, > got):" \
+            "$(diff <(echo "$want") <(echo "$got") || true)"
+    fi
 }
 
 # The program ends with status 1 and a line of the error stream is the given message.
