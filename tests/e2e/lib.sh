@@ -6,13 +6,15 @@
 # A case runs in a shell of its own that stops at the first command that fails, wherever it is
 # (a helper, a check, a command that is not there), and reports that command and its line; a
 # helper that fails where its status is looked at (in an `if` or a wait) still fails the case.
-# Every step waits with a deadline (E2E_TIMEOUT seconds, 10 by default) and fails the case when
-# it passes. e2e_begin installs a trap that, on every way out, prints what a failed
+# Every step waits with a deadline (E2E_TIMEOUT seconds, 20 by default; the game's window gets
+# E2E_START_TIMEOUT, 60 by default, as a sanitized start-up on a busy machine is slow) and fails
+# the case when it passes. e2e_begin installs a trap that, on every way out, prints what a failed
 # case left behind (the windows on the display, the game's output and status) and stops the game
 # and the X server.
 
 # shellcheck shell=bash
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_START_TIMEOUT=${E2E_START_TIMEOUT:-60}
 IMPORT=/usr/bin/import    # Debian's ImageMagick; an earlier `convert` on PATH may be a stand-in
 CONVERT=/usr/bin/convert
 
@@ -193,15 +195,21 @@ e2e_begin() {
 }
 # Starts a private X server on a free display (key auto-repeat off) and points DISPLAY at it;
 # its screen is E2E_SCREEN (width x height x depth), larger than the window by default.
+#
+# An X server resets itself whenever its last client leaves, and a client that connects during
+# the reset is turned away ("unable to open display"). The tests ask the server for windows many
+# times a second while the game connects, so without -noreset the game is now and then refused;
+# SDL then falls back to a video driver without a window, and the game plays on where no test
+# can see it. The game is made to use X only, so that a refused connection ends it at once.
 start_xvfb() {
-    Xvfb -displayfd 3 -r -nolisten tcp -screen 0 "${E2E_SCREEN:-1600x900x24}" \
+    Xvfb -displayfd 3 -r -noreset -nolisten tcp -screen 0 "${E2E_SCREEN:-1600x900x24}" \
         3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # The server writes its display number once it takes connections.
     wait_until "$E2E_TIMEOUT" grep -qx '[0-9][0-9]*' "$E2E_DIR/display" ||
         fail "Xvfb did not start within $E2E_TIMEOUT s: $(tail -n 3 "$E2E_DIR/xvfb.log")"
     DISPLAY=":$(cat "$E2E_DIR/display")"
-    export DISPLAY
+    export DISPLAY SDL_VIDEODRIVER=x11
 }
 
 # Starts the game with the given arguments, from directory GAME_CWD (the scratch directory by
@@ -231,7 +239,7 @@ wait_for_window() {
     e2e_now
     start=$E2E_NOW
     while [ "$same" -lt 3 ]; do
-        if e2e_past "$start" "$E2E_TIMEOUT"; then
+        if e2e_past "$start" "$E2E_START_TIMEOUT"; then
             fail "no stable window named [kiv] within $(e2e_since "$start") s (last seen: '$seen')"
         fi
         running "$GAME_PID" || fail "the game ended before its window appeared"
