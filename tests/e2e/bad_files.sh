@@ -7,7 +7,8 @@
 #
 #   bad_files.sh --game PROGRAM [FILE...]    (FILE: background.jpg, list.txt, fx2.png, ...)
 #
-# SPOILINGS, when set, names the spoilings to try (all of them by default).
+# SPOILINGS, when set, names the spoilings to try (all of them by default). E2E_JOBS cases run at
+# once, each on its own X server (2 by default).
 # Ends with "N passed, N failed", one case (FILE:SPOILING) per file and spoiling.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -150,6 +151,7 @@ expect_list_failure() {
     esac
 }
 
+E2E_JOBS=${E2E_JOBS:-2}
 cases=()
 for name in "${files[@]}"; do
     for how in "${spoilings[@]}"; do

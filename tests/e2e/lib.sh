@@ -193,6 +193,7 @@ e2e_begin() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }
+
 # Starts a private X server on a free display (key auto-repeat off) and points DISPLAY at it;
 # its screen is E2E_SCREEN (width x height x depth), larger than the window by default.
 #
