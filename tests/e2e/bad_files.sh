@@ -111,16 +111,22 @@ expect_runs_without() {
         start.jpg) line="Start screen background loaded successfully" ;;
         *) line="img/$name successfully loaded." ;;
     esac
-    # The standard output: the resource directory, then every progress line but the spoilt
-    # picture's. Joysticks, when there are any, add lines of their own.
-    local expected=("$(dirname "$FOURFALL")/../Resources") progress
-    for progress in "${progress_lines[@]}"; do
-        if [ "$progress" != "$line" ] || [ "$picture" = loads ]; then expected+=("$progress"); fi
-    done
     if [ "$picture" = loads ]; then
         grep -qxF "Premature end of JPEG file" "$E2E_DIR/game.err" ||
             fail "no decoder warning for the cut-off $name"
+        expect_progress_lines_but ""
+    else
+        expect_progress_lines_but "$line"
     fi
+}
+
+# Checks that the standard output is the resource directory, then every progress line but the
+# given one (all of them when it is empty). Joysticks, when there are any, add lines of their own.
+expect_progress_lines_but() {
+    local expected=("$(dirname "$FOURFALL")/../Resources") progress
+    for progress in "${progress_lines[@]}"; do
+        if [ "$progress" != "$1" ]; then expected+=("$progress"); fi
+    done
     local got want
     got=$(grep -v '^Joystick: .* at offet: [0-9]*$' "$E2E_DIR/game.out" || true)
     want=$(printf '%s\n' "${expected[@]}")
@@ -130,24 +136,23 @@ expect_runs_without() {
     fi
 }
 
-# The program ends with status 1 and a line of the error stream is the given message.
+# The program ends with status 1 after every picture's progress line, and a line of the error
+# stream is the given message.
 expect_failure() {
     wait_for_exit
     [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1"
     grep -qxF -- "$1" "$E2E_DIR/game.err" || fail "no error line '$1'"
+    expect_progress_lines_but ""
 }
 
-# What a spoilt list file ends with: the file cannot be opened, names fewer than four entries,
-# or names something that is no picture.
+# What a spoilt list file ends with: the file cannot be opened, names fewer than four entries
+# (a line of text that is no list is one entry), or names a picture that does not load.
 expect_list_failure() {
     case $1 in
         missing | directory | unreadable) expect_failure "Error opening list file: img/list.txt" ;;
-        empty | truncated) expect_failure "Error four images are required" ;;
+        empty | truncated | not_a_picture) expect_failure "Error four images are required" ;;
         huge) expect_failure "Error could not load image: img/huge.png" ;;
-        *)
-            wait_for_exit
-            [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1"
-            grep -q "^Error " "$E2E_DIR/game.err" || fail "no error message" ;;
+        *) fail "no outcome known for a list file spoilt as $1" ;;
     esac
 }
 
