@@ -146,7 +146,7 @@ e2e_report() {
         echo "  the game was not started" >&2
     fi
     if [ -n "$XVFB_PID" ] && running "$XVFB_PID"; then
-        echo "  --- windows on display $DISPLAY (xwininfo -root -tree):" >&2
+        echo "  --- windows on display ${DISPLAY:-} (xwininfo -root -tree):" >&2
         timeout 5 xwininfo -root -tree 2>&1 | sed 's/^/  /' >&2 || true
     elif [ -n "$XVFB_PID" ]; then
         echo "  the X server has ended; its log:" >&2
@@ -165,10 +165,11 @@ e2e_report() {
 
 # The exit trap of a case: the report of a failed case, then the game and the X server are
 # stopped, whatever state they are in, and the scratch directory goes unless the case failed.
+# Nothing here may end it early: an X server left behind would outlive the case.
 e2e_cleanup() {
     local status=$?
     trap - ERR
-    set +e
+    set +eu
     local failed=""
     if { [ "$status" -ne 0 ] && [ "$status" -ne "$E2E_SKIP" ]; } || e2e_failed; then failed=1; fi
     if [ -n "$failed" ] && [ -n "$E2E_DIR" ]; then e2e_report; fi
