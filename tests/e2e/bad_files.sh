@@ -7,7 +7,8 @@
 #
 #   bad_files.sh --game PROGRAM [FILE...]    (FILE: background.jpg, list.txt, fx2.png, ...)
 #
-# SPOILINGS, when set, names the spoilings to try (all of them by default).
+# SPOILINGS, when set, names the spoilings to try (all of them by default). E2E_JOBS cases run at
+# once, each on its own X server (2 by default).
 # Ends with "N passed, N failed", one case (FILE:SPOILING) per file and spoiling.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -62,7 +63,16 @@ run_case() {
     mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
         cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources" || fail "could not copy the game"
     img=$copy/Resources/img
-    spoil "$img" "$name" "$how" || fail "could not spoil $name"
+    # A JPEG cut off in its pixels loads, the missing rows filled in; one cut off in its headers
+    # (the small block pictures are) is refused like any other spoilt picture.
+    local picture=refused
+    if [ "$how" = truncated ] && [[ $name == *.jpg ]]; then
+        local size pixels_at
+        size=$(stat -c %s "$img/$name")
+        pixels_at=$(python3 "$here/craft_picture.py" jpeg-pixels-at "$img/$name")
+        if [ $((size / 2)) -gt "$pixels_at" ]; then picture=loads; fi
+    fi
+    spoil "$img" "$name" "$how"
     FOURFALL=$copy/bin/fourfall
     local as=()
     if [ "$how" = unreadable ] && [ "$(id -u)" -eq 0 ]; then
@@ -75,16 +85,23 @@ run_case() {
     GAME_PID=$!
     GAME_STATUS=""
     case $name in
-        background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$how" ;;
+        background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$picture" ;;
         list.txt) expect_list_failure "$how" ;;
         *) expect_failure "Error could not load image: img/$name" ;;
     esac
-    ! grep -q "Sanitizer" "$E2E_DIR/game.err" || fail "sanitizer report: $(grep -m 3 Sanitizer "$E2E_DIR/game.err")"
+    if grep -q "Sanitizer" "$E2E_DIR/game.err"; then
+        fail "sanitizer report: $(grep -m 3 Sanitizer "$E2E_DIR/game.err")"
+    fi
 }
 
-# The game runs and ends normally; only the spoilt picture's progress line is missing.
+# The progress lines of the pictures that load, in the order the game writes them.
+progress_lines=("Background loaded successfully" "Start screen background loaded successfully")
+for n in 1 2 3 4 5 6 7 8; do progress_lines+=("img/block$n.jpg successfully loaded."); done
+
+# The game runs and ends normally; only the spoilt picture's progress line is missing, unless the
+# picture still loads (the second argument is "loads" then, with the decoder's warning).
 expect_runs_without() {
-    local name=$1 how=$2 line
+    local name=$1 picture=$2 line
     wait_for_window
     wait_for_frame
     send_key Escape
@@ -94,30 +111,52 @@ expect_runs_without() {
         start.jpg) line="Start screen background loaded successfully" ;;
         *) line="img/$name successfully loaded." ;;
     esac
-X
+    if [ "$picture" = loads ]; then
+        grep -qxF "Premature end of JPEG file" "$E2E_DIR/game.err" ||
+            fail "no decoder warning for the cut-off $name"
+        expect_progress_lines_but ""
+    else
+        expect_progress_lines_but "$line"
+    fi
 }
 
-# The program ends with status 1 and a line of the error stream is the given message.
+# Checks that the standard output is the resource directory, then every progress line but the
+# given one (all of them when it is empty). Joysticks, when there are any, add lines of their own.
+expect_progress_lines_but() {
+    local expected=("$(dirname "$FOURFALL")/../Resources") progress
+    for progress in "${progress_lines[@]}"; do
+        if [ "$progress" != "$1" ]; then expected+=("$progress"); fi
+    done
+    local got want
+    got=$(grep -v '^Joystick: .* at offet: [0-9]*$' "$E2E_DIR/game.out" || true)
+    want=$(printf '%s\n' "${expected[@]}")
+    if [ "$got" != "$want" ]; then
+        fail "standard output other than expected (< expected, > got):" \
+            "$(diff <(echo "$want") <(echo "$got") || true)"
+    fi
+}
+
+# The program ends with status 1 after every picture's progress line, and a line of the error
+# stream is the given message.
 expect_failure() {
     wait_for_exit
     [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1"
     grep -qxF -- "$1" "$E2E_DIR/game.err" || fail "no error line '$1'"
+    expect_progress_lines_but ""
 }
 
-# What a spoilt list file ends with: the file cannot be opened, names fewer than four entries,
-# or names something that is no picture.
+# What a spoilt list file ends with: the file cannot be opened, names fewer than four entries
+# (a line of text that is no list is one entry), or names a picture that does not load.
 expect_list_failure() {
     case $1 in
         missing | directory | unreadable) expect_failure "Error opening list file: img/list.txt" ;;
-        empty | truncated) expect_failure "Error four images are required" ;;
+        empty | truncated | not_a_picture) expect_failure "Error four images are required" ;;
         huge) expect_failure "Error could not load image: img/huge.png" ;;
-        *)
-            wait_for_exit
-            [ "$GAME_STATUS" = 1 ] || fail "exit status $GAME_STATUS, expected 1"
-            grep -q "^Error " "$E2E_DIR/game.err" || fail "no error message" ;;
+        *) fail "no outcome known for a list file spoilt as $1" ;;
     esac
 }
 
+E2E_JOBS=${E2E_JOBS:-2}
 cases=()
 for name in "${files[@]}"; do
     for how in "${spoilings[@]}"; do

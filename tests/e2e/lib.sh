@@ -1,42 +1,105 @@
 # tests/e2e/lib.sh: building blocks of the window tests: a private X server, the game, keys,
 # screenshots and pixels. Source it, set FOURFALL (the program) and, to close windows,
-# FOURFALL_WM_CLOSE (the wm_close helper), then call e2e_begin once per test.
+# FOURFALL_WM_CLOSE (the wm_close helper), then run the cases through run_cases (or run_tests);
+# each case calls e2e_begin once.
 #
-# Every step waits with a deadline (E2E_TIMEOUT seconds, 10 by default) and fails the test when it
-# passes; e2e_begin installs a trap that stops the game and the X server on every way out.
+# A case runs in a shell of its own that stops at the first command that fails, wherever it is
+# (a helper, a check, a command that is not there), and reports that command and its line; a
+# helper that fails where its status is looked at (in an `if` or a wait) still fails the case.
+# Every step waits with a deadline (E2E_TIMEOUT seconds, 20 by default; the game's window gets
+# E2E_START_TIMEOUT, 60 by default, as a sanitized start-up on a busy machine is slow) and fails
+# the case when it passes. e2e_begin installs a trap that, on every way out, prints what a failed
+# case left behind (the windows on the display, the game's output and status) and stops the game
+# and the X server.
 
 # shellcheck shell=bash
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_START_TIMEOUT=${E2E_START_TIMEOUT:-60}
 IMPORT=/usr/bin/import    # Debian's ImageMagick; an earlier `convert` on PATH may be a stand-in
 CONVERT=/usr/bin/convert
 
-E2E_DIR=""      # this test's scratch directory: game output, screenshots
+E2E_DIR=""      # this case's scratch directory: game output, screenshots
 XVFB_PID=""
 GAME_PID=""
 GAME_STATUS=""  # the game's exit status, once it has been collected
 WINDOW=""       # the game window's X id
 SHOT=""         # the latest screenshot
+E2E_NOW=0       # set by e2e_now
 
-# Ends the test as failed, with the reason and where its output was kept.
+# Sets E2E_NOW to the time in milliseconds (without starting a process).
+e2e_now() {
+    local micro=${EPOCHREALTIME/./}
+    E2E_NOW=$((micro / 1000))
+}
+
+# Prints the seconds since the given E2E_NOW value, with one decimal.
+e2e_since() {
+    e2e_now
+    local ms=$((E2E_NOW - $1))
+    echo "$((ms / 1000)).$((ms % 1000 / 100))"
+}
+
+# Whether the given E2E_NOW value lies the given number of seconds back or more.
+e2e_past() {
+    e2e_now
+    [ $((E2E_NOW - $1)) -ge $(($2 * 1000)) ]
+}
+
+# Notes that the case failed, in the file the case runner reads afterwards: a failure inside a
+# command substitution or a tested helper fails the case even when its shell goes on.
+e2e_note_failure() {
+    if [ -n "${E2E_FAIL_MARK:-}" ]; then echo "$*" >>"$E2E_FAIL_MARK"; fi
+}
+
+# Whether a failure of this case has been noted.
+e2e_failed() {
+    [ -n "${E2E_FAIL_MARK:-}" ] && [ -s "$E2E_FAIL_MARK" ]
+}
+
+# Ends the case as failed, with the reason; the exit trap prints what it left behind.
 fail() {
     echo "FAIL: $*" >&2
-    if [ -n "$E2E_DIR" ]; then
-        E2E_KEEP=1
-        echo "  output kept in $E2E_DIR" >&2
-        for f in "$E2E_DIR"/game.out "$E2E_DIR"/game.err; do
-            [ -s "$f" ] && { echo "  --- $(basename "$f"):" >&2; head -n 20 "$f" >&2; }
-        done
-    fi
+    e2e_note_failure "$*"
     exit 1
+}
+
+# A command that is not there fails the case, also where its status is tested.
+command_not_found_handle() {
+    echo "FAIL: command not found: $1 (in ${FUNCNAME[1]:-the case})" >&2
+    e2e_note_failure "command not found: $1"
+    return 127
+}
+
+# The ERR trap of a case: the command that failed, its status, file and line, and the functions
+# it was called from.
+e2e_on_error() {
+    local status=$1 command=$2 line=$3
+    trap - ERR
+    set +e
+    local file=${BASH_SOURCE[1]:-?}
+    local calls="${FUNCNAME[*]:1}"
+    echo "FAIL: '$command' failed with status $status (${file##*/} line $line, in ${calls// / < })" >&2
+    e2e_note_failure "'$command' failed with status $status"
+    exit 1
+}
+
+# Runs a case (the command and arguments given) in the shell it is called in, which must be a
+# shell of its own: any failing command ends it with status 1, through the ERR trap.
+e2e_strict() {
+    set -eEuo pipefail
+    shopt -s inherit_errexit
+    trap 'e2e_on_error "$?" "$BASH_COMMAND" "$LINENO"' ERR
+    "$@"
 }
 
 # Retries a command every 50 ms until it succeeds or SECONDS_ seconds have passed; 1 on timeout.
 wait_until() {
-    local seconds=$1
+    local seconds=$1 start
     shift
-    local deadline=$((SECONDS + seconds))
+    e2e_now
+    start=$E2E_NOW
     until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
+        if e2e_past "$start" "$seconds"; then return 1; fi
         sleep 0.05
     done
 }
@@ -49,47 +112,106 @@ running() {
     [[ "$stat" != Z* ]]
 }
 
-# Ends a process of ours: politely, then for sure; and collects it.
+# Whether a process of ours has ended.
+ended() {
+    ! running "$1"
+}
+
+# Ends a process of ours: politely, then for sure; and collects it. Never fails: it cleans up.
 stop_process() {
     local pid=$1
     [ -n "$pid" ] || return 0
     if running "$pid"; then
-        kill -TERM "$pid" 2>/dev/null
-        wait_until 3 eval "! running $pid" || kill -KILL "$pid" 2>/dev/null
+        kill -TERM "$pid" 2>/dev/null || true
+        wait_until 3 ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     fi
-    wait "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
 }
 
-# Stops the game and the X server, whatever state they are in, and tidies up.
+# Prints, on the error stream, what a failed case leaves behind: how long it ran, the game's
+# status, the windows on its display, and the game's output and error streams.
+e2e_report() {
+    echo "  --- after $(e2e_since "$E2E_CASE_START") s of this case" >&2
+    if [ -n "$GAME_PID" ]; then
+        if [ -n "$GAME_STATUS" ]; then
+            echo "  the game ended with status $GAME_STATUS" >&2
+        elif running "$GAME_PID"; then
+            echo "  the game (process $GAME_PID) is still running" >&2
+        else
+            local status=0
+            wait "$GAME_PID" 2>/dev/null || status=$?
+            echo "  the game ended with status $status" >&2
+        fi
+    else
+        echo "  the game was not started" >&2
+    fi
+    if [ -n "$XVFB_PID" ] && running "$XVFB_PID"; then
+        echo "  --- windows on display ${DISPLAY:-} (xwininfo -root -tree):" >&2
+        timeout 5 xwininfo -root -tree 2>&1 | sed 's/^/  /' >&2 || true
+    elif [ -n "$XVFB_PID" ]; then
+        echo "  the X server has ended; its log:" >&2
+        sed 's/^/  /' "$E2E_DIR/xvfb.log" >&2 || true
+    fi
+    local f lines
+    for f in "$E2E_DIR"/game.out "$E2E_DIR"/game.err; do
+        [ -s "$f" ] || continue
+        lines=$(wc -l <"$f")
+        echo "  --- $(basename "$f") ($lines lines):" >&2
+        head -n 200 "$f" | sed 's/^/  /' >&2
+        if [ "$lines" -gt 200 ]; then echo "  [... $((lines - 200)) lines more]" >&2; fi
+    done
+    echo "  output kept in $E2E_DIR" >&2
+}
+
+# The exit trap of a case: the report of a failed case, then the game and the X server are
+# stopped, whatever state they are in, and the scratch directory goes unless the case failed.
+# Nothing here may end it early: an X server left behind would outlive the case.
 e2e_cleanup() {
-    [ -z "$GAME_STATUS" ] && stop_process "$GAME_PID"
+    local status=$?
+    trap - ERR
+    set +eu
+    local failed=""
+    if { [ "$status" -ne 0 ] && [ "$status" -ne "$E2E_SKIP" ]; } || e2e_failed; then failed=1; fi
+    if [ -n "$failed" ] && [ -n "$E2E_DIR" ]; then e2e_report; fi
+    if [ -z "$GAME_STATUS" ]; then stop_process "$GAME_PID"; fi
     stop_process "$XVFB_PID"
-    if [ -n "$E2E_DIR" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_DIR"; fi
+    if [ -n "$E2E_DIR" ] && [ -z "$failed" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_DIR"; fi
 }
 
 # Checks the tools and the program, makes the scratch directory, and arranges the clean-up.
 e2e_begin() {
     local tool
-    for tool in Xvfb xdotool "$IMPORT" "$CONVERT"; do
+    for tool in Xvfb xdotool xwininfo "$IMPORT" "$CONVERT"; do
         command -v "$tool" >/dev/null || fail "$tool is not installed"
     done
     [ -x "${FOURFALL:-}" ] || fail "FOURFALL does not name the program: '${FOURFALL:-}'"
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-e2e.XXXXXX") || fail "no scratch directory"
+    if [ -z "${E2E_FAIL_MARK:-}" ]; then E2E_FAIL_MARK=$E2E_DIR/failed; fi
+    if [ -z "${E2E_CASE_START:-}" ]; then
+        e2e_now
+        E2E_CASE_START=$E2E_NOW
+    fi
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 }
 
 # Starts a private X server on a free display (key auto-repeat off) and points DISPLAY at it;
 # its screen is E2E_SCREEN (width x height x depth), larger than the window by default.
+#
+# An X server resets itself whenever its last client leaves, and a client that connects during
+# the reset is turned away ("unable to open display"). The tests ask the server for windows many
+# times a second while the game connects, so without -noreset the game is now and then refused;
+# SDL then falls back to a video driver without a window, and the game plays on where no test
+# can see it. The game is made to use X only, so that a refused connection ends it at once.
 start_xvfb() {
-    Xvfb -displayfd 3 -r -nolisten tcp -screen 0 "${E2E_SCREEN:-1600x900x24}" \
+    Xvfb -displayfd 3 -r -noreset -nolisten tcp -screen 0 "${E2E_SCREEN:-1600x900x24}" \
         3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     # The server writes its display number once it takes connections.
     wait_until "$E2E_TIMEOUT" grep -qx '[0-9][0-9]*' "$E2E_DIR/display" ||
-        fail "Xvfb did not start: $(tail -n 3 "$E2E_DIR/xvfb.log")"
+        fail "Xvfb did not start within $E2E_TIMEOUT s: $(tail -n 3 "$E2E_DIR/xvfb.log")"
     DISPLAY=":$(cat "$E2E_DIR/display")"
-    export DISPLAY
+    export DISPLAY SDL_VIDEODRIVER=x11
 }
 
 # Starts the game with the given arguments, from directory GAME_CWD (the scratch directory by
@@ -101,19 +223,30 @@ start_game() {
     GAME_STATUS=""
 }
 
-# The ids of the windows named exactly "[kiv]" that are mapped and viewable.
+# Prints the ids of the windows named exactly "[kiv]" that are mapped and viewable, one a line;
+# nothing when there are none. Fails when the display cannot be asked.
 kiv_windows() {
-    xdotool search --onlyvisible --name '^\[kiv\]$' 2>/dev/null
+    local status=0
+    xdotool search --onlyvisible --name '^\[kiv\]$' 2>"$E2E_DIR/search.err" || status=$?
+    # xdotool says 1 both when it finds nothing and when it fails; only a failure writes a reason.
+    if [ "$status" -ne 0 ] && [ -s "$E2E_DIR/search.err" ]; then
+        fail "xdotool search: $(head -n 3 "$E2E_DIR/search.err")"
+    fi
 }
 
 # Waits for the game window, sets WINDOW and focuses it. SDL may replace its first X window by a
 # new one shortly after it appears, so the id counts only once it has stayed the same for a while.
 wait_for_window() {
-    local deadline=$((SECONDS + E2E_TIMEOUT)) seen="" same=0 found
+    local start seen="" same=0 found
+    e2e_now
+    start=$E2E_NOW
     while [ "$same" -lt 3 ]; do
-        [ "$SECONDS" -ge "$deadline" ] && fail "no stable window named [kiv] (last seen: '$seen')"
+        if e2e_past "$start" "$E2E_START_TIMEOUT"; then
+            fail "no stable window named [kiv] within $(e2e_since "$start") s (last seen: '$seen')"
+        fi
         running "$GAME_PID" || fail "the game ended before its window appeared"
-        found=$(kiv_windows | tr '\n' ' ')
+        found=$(kiv_windows)
+        found=${found//$'\n'/ }
         if [ -n "$found" ] && [ "$found" = "$seen" ]; then
             same=$((same + 1))
         else
@@ -132,7 +265,7 @@ wait_for_window() {
 # Gives the game window the keyboard focus (there is no window manager to do it).
 focus_window() {
     timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$WINDOW" ||
-        fail "could not focus window $WINDOW"
+        fail "could not focus window $WINDOW within $E2E_TIMEOUT s"
 }
 
 # Types keys (xdotool key names: Escape, Return, Left, l, ...) into the game window, in order.
@@ -149,10 +282,19 @@ close_window() {
 
 # Prints the game window's position and size as "X Y WIDTH HEIGHT".
 window_geometry() {
-    local geometry X Y WIDTH HEIGHT
+    local geometry X="" Y="" WIDTH="" HEIGHT="" line
     geometry=$(xdotool getwindowgeometry --shell "$WINDOW") || fail "no geometry for $WINDOW"
-    eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=-?[0-9]+$' <<<"$geometry")"
-    echo "$X $Y $WIDTH $HEIGHT"
+    while IFS='=' read -r key value; do
+        case $key in
+            X) X=$value ;;
+            Y) Y=$value ;;
+            WIDTH) WIDTH=$value ;;
+            HEIGHT) HEIGHT=$value ;;
+        esac
+    done <<<"$geometry"
+    line="$X $Y $WIDTH $HEIGHT"
+    [[ "$line" =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]] || fail "geometry of $WINDOW: $geometry"
+    echo "$line"
 }
 
 # Prints the game window's title.
@@ -193,15 +335,16 @@ region_max() {
         fail "could not read $file"
 }
 
+# Whether the latest screenshot shows more than black.
+shows_more_than_black() {
+    local max
+    max=$(max_channel "$SHOT")
+    [ "$max" -gt 0 ]
+}
+
 # Waits until the window shows more than black: the game has presented a drawn frame.
 wait_for_frame() {
-    local deadline=$((SECONDS + E2E_TIMEOUT))
-    while :; do
-        screenshot first-frame.ppm
-        [ "$(max_channel "$SHOT")" -gt 0 ] && return 0
-        [ "$SECONDS" -ge "$deadline" ] && fail "the window stayed black"
-        sleep 0.1
-    done
+    wait_for_screen first-frame "$E2E_TIMEOUT" "a drawn frame" shows_more_than_black
 }
 
 # Checks that the latest screenshot shows the start screen: its text box is filled with
@@ -215,10 +358,11 @@ expect_start_screen() {
 # Waits for the game to end and keeps its exit status in GAME_STATUS; fails when it goes on.
 wait_for_exit() {
     if [ -z "$GAME_STATUS" ]; then
-        wait_until "$E2E_TIMEOUT" eval "! running $GAME_PID" ||
+        wait_until "$E2E_TIMEOUT" ended "$GAME_PID" ||
             fail "the game is still running after $E2E_TIMEOUT s"
-        wait "$GAME_PID"
-        GAME_STATUS=$?
+        local status=0
+        wait "$GAME_PID" || status=$?
+        GAME_STATUS=$status
     fi
 }
 
@@ -266,15 +410,21 @@ region_colours() {
 
 # Takes screenshots (NAME.ppm) until the command given after the name and the number of seconds
 # succeeds for the latest one (it finds the file in SHOT); fails with the description when the time
-# runs out. Frames take a while with the effects running, so checks wait for what they expect.
+# runs out, or at once when a helper of the command failed. Frames take a while with the effects
+# running, so checks wait for what they expect.
 wait_for_screen() {
     local name=$1 seconds=$2 what=$3
     shift 3
-    local deadline=$((SECONDS + seconds))
+    local start
+    e2e_now
+    start=$E2E_NOW
     while :; do
         screenshot "$name.ppm"
-        "$@" && return 0
-        [ "$SECONDS" -ge "$deadline" ] && fail "$what did not show within $seconds s ($SHOT)"
+        if "$@"; then return 0; fi
+        if e2e_failed; then fail "a helper failed while waiting for $what"; fi
+        if e2e_past "$start" "$seconds"; then
+            fail "$what did not show within $(e2e_since "$start") s ($SHOT)"
+        fi
         sleep 0.1
     done
 }
@@ -313,35 +463,89 @@ open_game() {
     wait_for_frame
 }
 
+# The body of a case's shell: where it notes a failure, when it started, and the case itself.
+e2e_case_shell() {
+    E2E_FAIL_MARK=$1
+    e2e_now
+    E2E_CASE_START=$E2E_NOW
+    shift
+    e2e_strict "$@"
+}
+
 # A case that ends with this status was skipped (as ctest counts a skipped test).
 E2E_SKIP=77
 
-# Runs each named case as "CASE_FUNCTION NAME" in a shell of its own, so that its trap cleans
-# up when it ends, however it ends; prints PASS or FAIL for each and the closing count. Status 0
-# when none failed, E2E_SKIP when all were skipped, 1 otherwise.
+# Runs each named case as "CASE_FUNCTION NAME" in a shell of its own (see e2e_strict), so that its
+# trap cleans up when it ends, however it ends; prints PASS or FAIL for each and the closing count.
+# A case fails when its shell ends with a status other than 0 or E2E_SKIP, or when a failure was
+# noted on the way (a helper that failed inside a check). E2E_JOBS cases run at once (1 by
+# default), each with its own X server; then each case's output is kept and printed whole once
+# it ends, so that the cases' lines do not mix. Status 0 when none failed, E2E_SKIP when all were
+# skipped, 1 otherwise.
 run_cases() {
-    local case_function=$1 passed=0 failed=0 skipped=0 name status
+    local case_function=$1
     shift
-    for name in "$@"; do
-        ("$case_function" "$name")
-        status=$?
-        if [ "$status" -eq 0 ]; then
-            echo "PASS: $name"
+    local names=("$@") jobs=${E2E_JOBS:-1} passed=0 failed=0 skipped=0
+    local run_dir next=0 active=0 pid status i name mark took
+    local -A case_of=() started=()
+    run_dir=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-cases.XXXXXX") || {
+        echo "no scratch directory for the cases" >&2
+        return 1
+    }
+    while [ "$next" -lt ${#names[@]} ] || [ "$active" -gt 0 ]; do
+        while [ "$active" -lt "$jobs" ] && [ "$next" -lt ${#names[@]} ]; do
+            # Started in the background, never in a tested context: there `set -e` would be off
+            # for everything the case runs.
+            e2e_now
+            if [ "$jobs" -eq 1 ]; then
+                (e2e_case_shell "$run_dir/$next.failed" "$case_function" "${names[$next]}") &
+            else
+                (e2e_case_shell "$run_dir/$next.failed" "$case_function" "${names[$next]}") \
+                    >"$run_dir/$next.log" 2>&1 &
+            fi
+            case_of[$!]=$next
+            started[$!]=$E2E_NOW
+            next=$((next + 1))
+            active=$((active + 1))
+        done
+        status=0
+        wait -n -p pid || status=$?
+        if [ -z "${pid:-}" ] || [ -z "${case_of[$pid]:-}" ]; then
+            echo "lost track of the cases (wait: status $status)" >&2
+            rm -rf "$run_dir"
+            return 1
+        fi
+        i=${case_of[$pid]}
+        name=${names[$i]}
+        took=$(e2e_since "${started[$pid]}")
+        unset "case_of[$pid]" "started[$pid]"
+        active=$((active - 1))
+        mark=$run_dir/$i.failed
+        if [ "$status" -eq 0 ] && [ ! -s "$mark" ]; then
+            echo "PASS: $name ($took s)"
             passed=$((passed + 1))
-        elif [ "$status" -eq "$E2E_SKIP" ]; then
+        elif [ "$status" -eq "$E2E_SKIP" ] && [ ! -s "$mark" ]; then
+            if [ -f "$run_dir/$i.log" ]; then cat "$run_dir/$i.log"; fi
             skipped=$((skipped + 1))
         else
-            echo "FAIL: $name"
+            if [ -f "$run_dir/$i.log" ]; then cat "$run_dir/$i.log"; fi
+            if [ "$status" -eq 0 ]; then
+                echo "  a step failed inside a check, and the case went on: $(head -n 1 "$mark")"
+            elif [ ! -s "$mark" ]; then
+                echo "  the case ended with status $status without saying why"
+            fi
+            echo "FAIL: $name ($took s)"
             failed=$((failed + 1))
         fi
     done
+    rm -rf "$run_dir"
     if [ "$skipped" -gt 0 ]; then
         echo "$passed passed, $failed failed, $skipped skipped"
     else
         echo "$passed passed, $failed failed"
     fi
     [ "$failed" -eq 0 ] || return 1
-    [ "$passed" -eq 0 ] && [ "$skipped" -gt 0 ] && return "$E2E_SKIP"
+    if [ "$passed" -eq 0 ] && [ "$skipped" -gt 0 ]; then return "$E2E_SKIP"; fi
     return 0
 }
 

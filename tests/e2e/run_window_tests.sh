@@ -168,7 +168,7 @@ test_game_over() {
         screenshot over.ppm
         game_over_shown && break
         running "$GAME_PID" || fail "the game ended during play"
-        [ "$SECONDS" -ge "$deadline" ] && fail "no game over within 90 s ($SHOT)"
+        if [ "$SECONDS" -ge "$deadline" ]; then fail "no game over within 90 s ($SHOT)"; fi
     done
     screenshot game-over.ppm
     local strip

@@ -42,14 +42,14 @@ random_keys() {
 # Clicks with a random button somewhere in the window.
 random_click() {
     xdotool mousemove --window "$WINDOW" $((RANDOM % 1280)) $((RANDOM % 720)) \
-        click $((RANDOM % 3 + 1)) 2>/dev/null
+        click $((RANDOM % 3 + 1)) || fail "could not click"
 }
 
 # Takes the keyboard focus away to the root window and gives it back.
 focus_away_and_back() {
     local root
     root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-    xdotool windowfocus "$root" 2>/dev/null
+    xdotool windowfocus "$root" || fail "could not focus the root window"
     sleep 0.2
     focus_window
 }
@@ -61,7 +61,6 @@ resident_kb() {
 
 soak() {
     e2e_begin
-    command -v xwininfo >/dev/null || fail "xwininfo is not installed"
     start_xvfb
     start_game
     wait_for_window
@@ -69,11 +68,12 @@ soak() {
     local start=$SECONDS over="" minute_kb="" peak_kb=0 kb keys
     while [ $((SECONDS - start)) -lt "$seconds" ]; do
         running "$GAME_PID" || fail "the game ended under random input"
+        if e2e_failed; then fail "a helper failed inside a check"; fi
         read -r -a keys <<<"$(random_keys)"
         focus_window
         timeout 30 xdotool key --delay 3 "${keys[@]}" || fail "could not type"
-        [ $((RANDOM % 3)) -eq 0 ] && random_click
-        [ $((RANDOM % 5)) -eq 0 ] && focus_away_and_back
+        if [ $((RANDOM % 3)) -eq 0 ]; then random_click; fi
+        if [ $((RANDOM % 5)) -eq 0 ]; then focus_away_and_back; fi
         if [ -z "$over" ]; then
             screenshot look.ppm
             if game_over_shown; then
@@ -84,7 +84,7 @@ soak() {
         kb=$(resident_kb) || fail "no memory figure"
         if [ $((SECONDS - start)) -ge 60 ]; then
             [ -n "$minute_kb" ] || minute_kb=$kb
-            [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
+            if [ "$kb" -gt "$peak_kb" ]; then peak_kb=$kb; fi
         fi
     done
     [ -n "$over" ] || fail "no game over within $seconds s"
@@ -97,11 +97,4 @@ soak() {
     expect_no_errors
 }
 
-if (soak); then
-    echo "PASS: soak"
-    echo "1 passed, 0 failed"
-else
-    echo "FAIL: soak"
-    echo "0 passed, 1 failed"
-    exit 1
-fi
+run_cases soak soak

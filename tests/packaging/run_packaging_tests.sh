@@ -180,7 +180,7 @@ note_added_packages() {
 # Puts the machine's packages back as they were: purges fourfall and whatever its installation
 # brought in, and nothing else. Runs on every way out of the install test.
 restore_packages() {
-    [ -n "$PACKAGES_BEFORE" ] && [ -z "$PACKAGES_ADDED" ] && note_added_packages
+    if [ -n "$PACKAGES_BEFORE" ] && [ -z "$PACKAGES_ADDED" ]; then note_added_packages; fi
     if fourfall_present; then
         DEBIAN_FRONTEND=noninteractive $SUDO apt-get purge -y -q fourfall >/dev/null 2>&1 ||
             echo "could not purge fourfall" >&2
@@ -196,6 +196,8 @@ restore_packages() {
 
 # Ends the install test: the machine as it was, and its scratch directory kept only on failure.
 finish_install() {
+    trap - ERR
+    set +e
     restore_packages
     if [ -n "$INSTALL_OK" ]; then
         rm -rf "$INSTALL_DIR"
@@ -212,17 +214,15 @@ test_install() {
         exit "$E2E_SKIP"
     fi
     [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    if fourfall_present; then
-        echo "FAIL: fourfall is installed already; this test would remove it" >&2
-        exit 1
-    fi
-    INSTALL_DIR=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-install.XXXXXX") || exit 1
+    if fourfall_present; then fail "fourfall is installed already; this test would remove it"; fi
+    INSTALL_DIR=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-install.XXXXXX")
     PACKAGES_BEFORE=$(installed_packages)
     trap finish_install EXIT
     trap 'exit 130' INT TERM
 
     # Make and install the package, then play it in a shell of its own (which has its own X
-    # server and clean-up) while this one keeps the machine's state in hand.
+    # server and clean-up) while this one keeps the machine's state in hand. The shells are not
+    # run in a tested context (`|| exit`), where a failing command inside would not end them.
     (
         E2E_DIR=$INSTALL_DIR
         E2E_KEEP=1
@@ -232,9 +232,9 @@ test_install() {
             DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
                 "./$(basename "$DEB")" >"$INSTALL_DIR/apt-install.log" 2>&1 ||
             fail "apt-get install: $(tail -n 5 "$INSTALL_DIR/apt-install.log")"
-    ) || exit 1
+    )
     note_added_packages
-    dpkg -L fourfall >"$INSTALL_DIR/files" || { echo "FAIL: dpkg knows no fourfall" >&2; exit 1; }
+    dpkg -L fourfall >"$INSTALL_DIR/files" || fail "dpkg knows no fourfall"
 
     (
         FOURFALL=$deb_program
@@ -248,16 +248,13 @@ test_install() {
         [ "$(command -v fourfall)" = /usr/games/fourfall ] ||
             fail "fourfall on the PATH is '$(command -v fourfall)'"
         run_game_by fourfall "$(dirname "$deb_program")/../Resources"
-    ) || exit 1
+    )
 
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -q fourfall \
-        >"$INSTALL_DIR/apt-remove.log" 2>&1 || {
-        echo "FAIL: apt-get remove: $(tail -n 5 "$INSTALL_DIR/apt-remove.log")" >&2
-        exit 1
-    }
+        >"$INSTALL_DIR/apt-remove.log" 2>&1 ||
+        fail "apt-get remove: $(tail -n 5 "$INSTALL_DIR/apt-remove.log")"
     if dpkg -L fourfall >/dev/null 2>&1; then
-        echo "FAIL: dpkg still lists files of fourfall after its removal" >&2
-        exit 1
+        fail "dpkg still lists files of fourfall after its removal"
     fi
     # Every file and link of the package is gone, and so is every directory that was its own.
     local path left=()
@@ -269,20 +266,14 @@ test_install() {
         esac
         left+=("$path")
     done <"$INSTALL_DIR/files"
-    if [ ${#left[@]} -gt 0 ]; then
-        echo "FAIL: left after removal: ${left[*]}" >&2
-        exit 1
-    fi
-    [ "$(wc -l <"$INSTALL_DIR/files")" -gt 20 ] || { echo "FAIL: dpkg listed too few files" >&2; exit 1; }
+    if [ ${#left[@]} -gt 0 ]; then fail "left after removal: ${left[*]}"; fi
+    [ "$(wc -l <"$INSTALL_DIR/files")" -gt 20 ] || fail "dpkg listed too few files"
 
     # The purge takes away everything the installation added.
     restore_packages
     local still
     still=$(comm -12 <(echo "$PACKAGES_ADDED") <(installed_packages) | tr '\n' ' ')
-    if [ -n "${still// /}" ]; then
-        echo "FAIL: still installed after the purge: $still" >&2
-        exit 1
-    fi
+    if [ -n "${still// /}" ]; then fail "still installed after the purge: $still"; fi
     INSTALL_OK=1
 }
 
