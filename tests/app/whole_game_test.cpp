@@ -62,7 +62,9 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     ASSERT_TRUE(loopPass(*screen));
     ASSERT_EQ(gameState, Playing);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // A game takes some 20 s under ThreadSanitizer on a quiet machine; the deadline only stops
+    // a game that would never end, also on a machine busy with other work.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int passes = 0;
     while (gameState == Playing && std::chrono::steady_clock::now() < deadline) {
         // Enough steps for a piece to fall the depth of a field in one pass: every key queued
