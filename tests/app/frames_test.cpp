@@ -92,8 +92,10 @@ struct Oracle {
     Oracle() {
         const Surface& start = assets.startBackground;
         picture.reset(kiv::video::newSurface(start.width, start.height));
-        std::memcpy(picture->buffer, start.buffer,
-                    static_cast<size_t>(start.width) * 4 * static_cast<size_t>(start.height));
+        // A start picture that did not load has no pixels to copy.
+        if (start.buffer != nullptr)
+            std::memcpy(picture->buffer, start.buffer,
+                        static_cast<size_t>(start.width) * 4 * static_cast<size_t>(start.height));
         // The effect pictures are the program's own, borrowed and handed back unreleased.
         for (int k = 0; k < 4; ++k) fx.images[k].surface = assets.effects.images[k].surface;
         fx.blendStep = assets.effects.blendStep;
