@@ -2,7 +2,8 @@
 # every stage's result and times. Source it; then
 #
 #   stages_begin NAME...          names every stage in the order the table lists them
-#   stage NAME COMMAND...         runs one stage; its status is the command's
+#   stage NAME COMMAND...         runs one stage; its status is the command's (a function given
+#                                 as COMMAND must be exported with export -f)
 #   lane COMMAND... &             a function that runs stages one after another, beside others
 #   stages_end                    waits for the lanes, prints the table; fails if any stage did
 #
@@ -29,15 +30,18 @@ stage() {
     local name=$1
     shift
     local log=$STAGE_LOGS/$name.log status=0 TIMEFORMAT='%R %U %S'
-    echo "-- $name: started at $(elapsed $((SECONDS - STAGE_START)))"
-    # In the background, and in a subshell of its own, a function stops at its first failing
-    # command (set -e is ignored for anything run as the left side of ||).
-    (time ("$@") >"$log" 2>&1 </dev/null) 2>"$STAGE_LOGS/$name.time" &
+    echo "-------- $name started at $(elapsed $((SECONDS - STAGE_START)))"
+    # A shell of its own stops the command at its first failure even where the caller's does not
+    # (set -e is ignored in anything, subshells too, run as the left side of || or &&). A function
+    # given as COMMAND must be exported (export -f) to be found there.
+    (time (bash -euo pipefail -c '"$@"' stage "$@" >"$log" 2>&1 </dev/null)) \
+        2>"$STAGE_LOGS/$name.time" &
     wait $! || status=$?
     local wall user sys
-    read -r wall user sys <"$STAGE_LOGS/$name.time"
-    echo "$status $wall $(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')" \
-        >"$STAGE_LOGS/$name.result"
+    read -r wall user sys <"$STAGE_LOGS/$name.time" || true
+    local cpu="?"
+    [ -n "${sys:-}" ] && cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
+    echo "$status ${wall:-?} $cpu" >"$STAGE_LOGS/$name.result"
     {
         echo "======== $name ($([ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status")," \
             "$(elapsed "${wall%.*}"))"
@@ -49,9 +53,9 @@ stage() {
     return "$status"
 }
 
-# Seconds as m:ss.
+# Seconds as m:ss ("?" when the time is not known: a stage that was stopped wrote none).
 elapsed() {
-    printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
+    if [[ ${1:-} =~ ^[0-9]+$ ]]; then printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); else printf '?'; fi
 }
 
 # Waits for every lane, prints the table, and fails when a stage failed or was skipped.

@@ -43,6 +43,10 @@ thread_game() {
         ctest --test-dir build-tsan --output-on-failure -L tsan
 }
 
+# What a stage runs in a shell of its own.
+export werror
+export -f build thread_game
+
 plain_lane() {
     stage build build build || return 0
     stage lint bash scripts/lint.sh build || true
