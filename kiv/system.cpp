@@ -34,8 +34,11 @@ bool fullscreen = false;
 
 // Fills in the pages of the window surface's pixels while the program loads and draws its first
 // frame. They are fresh shared memory, and the first write to each of their 900 pages would
-// otherwise fault on its own inside the first presentation.
+// otherwise fault on its own inside the first presentation. Where the kernel cannot fill pages
+// in on advice (or the C++ library has no std::jthread, as Emscripten's), there is no such thread.
+#ifdef MADV_POPULATE_WRITE
 std::jthread prefaulting;
+#endif
 
 void start_prefault(SDL_Surface* video) {
 #ifdef MADV_POPULATE_WRITE
@@ -66,7 +69,9 @@ void start_prefault(SDL_Surface* video) {
 
 // Waits for the filling in of the window's pages, before anything writes to them.
 void finish_prefault() {
+#ifdef MADV_POPULATE_WRITE
     if (prefaulting.joinable()) prefaulting.join();
+#endif
 }
 
 // Four pixel words side by side.

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# scripts/web_deps.sh: builds the browser build's libraries (zlib, libpng, libjpeg-turbo, SDL2)
+# for WebAssembly from Debian's source packages, once, into the cache build-web/deps/ (an
+# install prefix: include/, lib/, lib/cmake/). A library whose stamp is there is not built again.
+# apt-get source runs with a private sources list and lists directory under build-web/apt/, so
+# the machine's own apt configuration is neither read for sources nor changed.
+#   bash scripts/web_deps.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD/build-web
+prefix=$root/deps
+src=$root/src
+work=$root/deps-build
+aptdir=$root/apt
+mkdir -p "$prefix" "$src" "$work" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
+
+# Debian's emscripten calls node, which must find Debian's node-acorn under /usr/share/nodejs.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+command -v emcmake >/dev/null || { echo "emcmake not found: install Debian's emscripten" >&2; exit 1; }
+jobs=$(nproc)
+
+# The mirror the machine's own sources name, with deb-src lines for bookworm's main.
+mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ \
+    2>/dev/null | head -n1 | tr -d ' ' || true)
+mirror=${mirror:-http://deb.debian.org/debian}
+printf 'deb-src %s bookworm main\n' "${mirror%/}" >"$aptdir/sources.list"
+apt_opts=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    -o "Dir::State::Lists=$aptdir/lists" -o "Dir::Cache=$aptdir/cache"
+    -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
+
+# timed NAME CMD...: runs CMD and prints its wall and CPU seconds (children included).
+timed() {
+    local name=$1
+    shift
+    local t0 c0 t1 c1
+    t0=$(date +%s.%N)
+    c0=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+    "$@"
+    t1=$(date +%s.%N)
+    # The children's CPU of this shell: user and system time of waited-for children, in ticks.
+    c1=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+    awk -v n="$name" -v t0="$t0" -v t1="$t1" -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%s: %.1f s wall, %.1f s CPU\n", n, t1 - t0, c / hz }'
+}
+
+# fetch PACKAGE: unpacks Debian's source package PACKAGE under $src (once) and prints its directory.
+fetch() {
+    local pkg=$1 dir
+    dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+    if [ -z "$dir" ]; then
+        (cd "$src" && apt-get "${apt_opts[@]}" source --only-source "$pkg" >&2)
+        dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+    fi
+    [ -n "$dir" ] || { echo "no source directory for $pkg" >&2; exit 1; }
+    echo "$dir"
+}
+
+# build NAME SOURCE_DIR CMAKE_OPTIONS...: configures, builds and installs one library into $prefix.
+build() {
+    local name=$1 dir=$2
+    shift 2
+    rm -rf "${work:?}/$name"
+    emcmake cmake -S "$dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.configure.log"
+    cmake --build "$work/$name" -j "$jobs" >"$work/$name.build.log"
+    cmake --install "$work/$name" >"$work/$name.install.log"
+    touch "$prefix/.$name.done"
+}
+
+need_update=0
+for pkg in zlib libpng1.6 libjpeg-turbo libsdl2; do
+    [ -n "$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*")" ] || need_update=1
+done
+if [ $need_update = 1 ]; then
+    timed "apt-get update (private lists)" apt-get "${apt_opts[@]}" update >/dev/null
+fi
+
+declare -A dirs
+for pkg in zlib libpng1.6 libjpeg-turbo libsdl2; do
+    dirs[$pkg]=$(fetch "$pkg")
+done
+
+# zlib_build SOURCE_DIR: zlib's CMakeLists names libz.a for both its shared and its static
+# library when the platform has no shared ones (Ninja refuses that, Make does not), so only the
+# static target is built, with Make, and installed by hand.
+zlib_build() {
+    local dir=$1
+    # Debian's zlib source drops win32/, which the CMakeLists names for the shared library; an
+    # empty resource file lets it configure, and nothing compiles it.
+    mkdir -p "$dir/win32" && touch "$dir/win32/zlib1.rc"
+    rm -rf "${work:?}/zlib"
+    emcmake cmake -S "$dir" -B "$work/zlib" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/zlib.configure.log"
+    cmake --build "$work/zlib" -j "$jobs" --target zlibstatic >"$work/zlib.build.log"
+    mkdir -p "$prefix/include" "$prefix/lib"
+    cp "$dir/zlib.h" "$work/zlib/zconf.h" "$prefix/include/"
+    cp "$work/zlib/libz.a" "$prefix/lib/"
+    touch "$prefix/.zlib.done"
+}
+
+if [ ! -e "$prefix/.zlib.done" ]; then
+    timed zlib zlib_build "${dirs[zlib]}"
+fi
+if [ ! -e "$prefix/.libpng.done" ]; then
+    timed libpng build libpng "${dirs[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+        -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
+        -DZLIB_ROOT="$prefix" -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+fi
+if [ ! -e "$prefix/.libjpeg.done" ]; then
+    # Its size checks read a wrong size_t (9) from Emscripten's try-compile output, which leaves
+    # BIT_BUF_SIZE undefined: the wasm32 sizes are given instead.
+    timed libjpeg-turbo build libjpeg "${dirs[libjpeg-turbo]}" -DENABLE_SHARED=OFF \
+        -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
+        -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+fi
+if [ ! -e "$prefix/.sdl2.done" ]; then
+    timed SDL2 build sdl2 "${dirs[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+fi
+echo "web dependencies in $prefix"
