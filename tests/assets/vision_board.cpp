@@ -13,9 +13,11 @@
 #include <iostream>
 #include <string>
 
+#include "app/controller.h"
 #include "assets/font_data.h"
 #include "game/game.h"
 #include "kiv/font.h"
+#include "kiv/random.h"
 #include "kiv/video.h"
 #include "render/field_painter.h"
 #include "render/layout.h"
@@ -30,27 +32,19 @@ using vision::Vision;
 
 constexpr Vision kDeficiencies[] = {Vision::Protanopia, Vision::Deuteranopia, Vision::Tritanopia};
 
-// A fixed-seed generator (xorshift32), so that every run prepares the same board.
-uint32_t nextRandom(uint32_t& state) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
-
 // Fills the field with stacks of one to six blocks in random colours, piled from the far side
 // as landed pieces lie. A block never takes the colour of the one below it or of its neighbour
 // in the column before, so the board holds no run that the game would already have cleared.
-void stackField(brel::Grid& grid, uint32_t& state) {
+void stackField(brel::Grid& grid) {
     for (uint32_t c = 0; c < grid.columns; ++c) {
-        uint32_t height = 1 + nextRandom(state) % 6;
+        uint32_t height = 1 + static_cast<uint32_t>(kiv::random::next()) % 6;
         for (uint32_t k = 0; k < height; ++k) {
             uint32_t row = grid.rows - 1 - k;
             uint32_t below = k > 0 ? grid.cells[c][row + 1].color : 0;
             uint32_t before = c > 0 ? grid.cells[c - 1][row].color : 0;
             uint32_t colour = 0;
             do {
-                colour = 1 + nextRandom(state) % brel::BlockColorCount;
+                colour = 1 + static_cast<uint32_t>(kiv::random::next()) % brel::BlockColorCount;
             } while (colour == below || colour == before);
             grid.cells[c][row].color = colour;
         }
@@ -79,12 +73,11 @@ bool drawBoard(const std::string& resources, Surface& screen) {
     const int height = fourfall::windowHeight;
     const fourfall::Layout layout = fourfall::makeLayout(width, height);
     brel::Game game;
-    game.newGame(static_cast<uint32_t>(width / 2 / fourfall::kCellSize),
-                 static_cast<uint32_t>(height / 2 / fourfall::kCellSize),
-                 static_cast<uint32_t>(layout.rightRect.w / fourfall::kCellSize),
-                 static_cast<uint32_t>(layout.rightRect.h / fourfall::kCellSize));
-    uint32_t state = 0x2545f491u;
-    for (brel::Grid& grid : game.grids) stackField(grid, state);
+    const fourfall::FieldSizes sizes = fourfall::fieldSizes(width, height);
+    game.newGame(sizes.columns, sizes.rows, sizes.sideColumns, sizes.sideRows);
+    // A fixed seed, so that every run prepares the same board.
+    kiv::random::seed(0x2545f491u);
+    for (brel::Grid& grid : game.grids) stackField(grid);
     // The bottom field's piece on its way down, in three colours.
     brel::Grid& bottom = game.grids[1];
     bottom.piece.setBlockType(1);
