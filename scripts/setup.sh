@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, then configures and builds
-# into build/ (or the directory given as $1, with any further cmake options after it).
+# into build/ (or the directory given as $1, with any further cmake options after it, and the
+# targets to build after a --).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,12 @@ bash scripts/install_packages.sh "${packages[@]}"
 
 dir=${1:-build}
 shift || true
+# Further arguments are cmake options, up to a "--" after which come the targets to build (all
+# of them when none are named).
+options=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+[ $# -gt 0 ] && shift
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S . -B "$dir" -G Ninja -DFOURFALL_WERROR=$werror "$@"
-cmake --build "$dir"
+cmake -S . -B "$dir" -G Ninja -DFOURFALL_WERROR=$werror "${options[@]}"
+cmake --build "$dir" ${1+--target "$@"}

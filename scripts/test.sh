@@ -20,35 +20,21 @@ bash scripts/install_packages.sh cmake ninja-build g++ pkg-config libsdl2-dev li
     libjpeg-turbo-progs dpkg-dev file lintian desktop-file-utils appstream man-db clang \
     libclang-rt-14-dev clang-format clang-tidy
 
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
-# Configures build directory DIR (further arguments: cmake options) and builds the named targets
-# in it (all of them when none are named after --).
-build() {
-    local dir=$1 options=() targets=()
-    shift
-    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
-    [ $# -gt 0 ] && shift
-    targets=("$@")
-    cmake -S . -B "$dir" -G Ninja -DFOURFALL_WERROR=$werror "${options[@]}"
-    cmake --build "$dir" ${targets[@]+--target "${targets[@]}"}
-}
-
 # The sanitized builds build only what their stages run.
 asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
 
 thread_game() {
-    build build-tsan -DFOURFALL_SANITIZE=thread -DFOURFALL_BENCH=OFF -- whole_game_tests pictures
+    bash scripts/setup.sh build-tsan -DFOURFALL_SANITIZE=thread -DFOURFALL_BENCH=OFF -- \
+        whole_game_tests pictures
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir build-tsan --output-on-failure -L tsan
 }
 
 # What a stage runs in a shell of its own.
-export werror
-export -f build thread_game
+export -f thread_game
 
 plain_lane() {
-    stage build build build || return 0
+    stage build bash scripts/setup.sh build || return 0
     stage lint bash scripts/lint.sh build || true
     stage unit ctest --test-dir build --output-on-failure -j2 -LE 'e2e|soak|badfiles|packaging' || true
     stage window ctest --test-dir build --output-on-failure -L e2e || true
@@ -56,7 +42,7 @@ plain_lane() {
 }
 
 address_lane() {
-    stage asan-game build build-asan "${asan[@]}" -- fourfall || return 0
+    stage asan-game bash scripts/setup.sh build-asan "${asan[@]}" -- fourfall || return 0
     # The soak plays for two minutes whatever else runs; the rest of the build fills the time.
     stage soak ctest --test-dir build-asan --output-on-failure -L soak &
     local soak=$!
