@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/font_data.h"
+#include "kiv/messages.h"
 #include "render/window.h"
 
 namespace fourfall {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/zorn.h"
+#include "kiv/messages.h"
 
 namespace {
 
