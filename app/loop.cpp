@@ -9,6 +9,9 @@
 #include "render/window.h"
 
 namespace fourfall {
+
+GameState gameState = StartScreen;
+
 namespace {
 
 using namespace kiv::event;
