@@ -156,12 +156,12 @@ void zorn::Morph(Surface* s) {
     const int rows = s->height - 2;
     // First the draws, three per pixel in the pass's column-by-column order, kept as picks in
     // memory order; then the pixels, row by row.
-    morphPicks.resize(static_cast<size_t>(cols) * rows);
-    draws.resize(static_cast<size_t>(3) * rows);
+    sizeMorphScratch(s->width, s->height);
+    const size_t columnDraws = static_cast<size_t>(3) * rows;
     for (int i = 0; i < cols; ++i) {
-        kiv::random::fill(draws.data(), draws.size());
-        const int* draw = draws.data();
-        uint8_t* pick = morphPicks.data() + i;
+        kiv::random::fill(draws_.data(), columnDraws);
+        const int* draw = draws_.data();
+        uint8_t* pick = morphPicks_.data() + i;
         int z = 0;
         for (; z + 4 <= rows; z += 4, pick += 4 * static_cast<ptrdiff_t>(cols), draw += 12) {
             const Quad four = morphPicks4(draw);
@@ -175,7 +175,7 @@ void zorn::Morph(Surface* s) {
     for (int z = 0; z < rows; ++z) {
         uint32_t* row = rowOf(*s, z);
         const uint32_t* below = rowOf(*s, z + 1);
-        const uint8_t* pick = morphPicks.data() + static_cast<size_t>(z) * cols;
+        const uint8_t* pick = morphPicks_.data() + static_cast<size_t>(z) * cols;
         int i = 0;
         // Four pixels read their right neighbours up to column i + 4, which is written later.
         for (; i + 4 <= cols; i += 4)
@@ -183,6 +183,17 @@ void zorn::Morph(Surface* s) {
                   morphQuad(load(row + i), load(row + i + 1), load(below + i), picksOf(pick + i)));
         for (; i < cols; ++i) row[i] = morphPixel(row[i], row[i + 1], below[i], pick[i]);
     }
+}
+
+void zorn::sizeMorphScratch(int width, int height) {
+    const int cols = std::max(width - 2, 0);
+    const int rows = std::max(height - 2, 0);
+    morphPicks_.resize(static_cast<size_t>(cols) * rows);
+    if (cols > 0) draws_.resize(std::max(draws_.size(), static_cast<size_t>(3) * rows));
+}
+
+size_t zorn::scratchBytes() const {
+    return morphPicks_.size() + draws_.size() * sizeof(int);
 }
 
 void zorn::ShiftPixels(Surface* s) {
@@ -215,10 +226,10 @@ void zorn::ColorBlend(Surface* s) {
     const float weight = blendFactor;
     const bool fast = modestWeight(weight);
     const Floats weights = {weight, weight, weight, weight};
-    if (s->buffer != nullptr && s->width > 0) draws.resize(static_cast<size_t>(s->width));
+    if (s->buffer != nullptr && s->width > 0) draws_.resize(static_cast<size_t>(s->width));
     for (int z = 0; s->buffer != nullptr && z < s->height; ++z) {
         uint32_t* row = rowOf(*s, z);
-        kiv::random::fill(draws.data(), static_cast<size_t>(s->width));
+        kiv::random::fill(draws_.data(), static_cast<size_t>(s->width));
         // Where all four pictures cover the row they are read directly.
         int covered = fast ? s->width : 0;
         const uint32_t* pictures[4];
@@ -231,7 +242,7 @@ void zorn::ColorBlend(Surface* s) {
         for (; i + 4 <= covered; i += 4) {
             const Quad o = load(row + i);
             const Quad first = load(pictures[0] + i);
-            const Quad pick = (Quad)loadInts(draws.data() + i) & 3;
+            const Quad pick = (Quad)loadInts(draws_.data() + i) & 3;
             const Quad chosen = (first & (Quad)(pick == 0)) |
                                 (load(pictures[1] + i) & (Quad)(pick == 1)) |
                                 (load(pictures[2] + i) & (Quad)(pick == 2)) |
@@ -243,7 +254,7 @@ void zorn::ColorBlend(Surface* s) {
         }
         for (; i < s->width; ++i)
             row[i] = blendPixel(row[i], pictureAt(images[0].surface, i, z),
-                                pictureAt(images[draws[i] & 3].surface, i, z), weight);
+                                pictureAt(images[draws_[i] & 3].surface, i, z), weight);
     }
     blendFactor += blendStep;
 }
