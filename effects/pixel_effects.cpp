@@ -75,7 +75,14 @@ Quad remainders3(Quad x) {
 Quad morphPicks4(const int* draw) {
     const Quad d0 = (Quad)loadInts(draw), d1 = (Quad)loadInts(draw + 4),
                d2 = (Quad)loadInts(draw + 8);
-    // Draws 0, 3, 6, 9 are the first picks, 1, 4, 7, 10 the second, 2, 5, 8, 11 the third.
+    // Draws 0, 3, 6, 9 are the first picks, 1, 4, 7, 10 the second, 2, 5, 8, 11 the third. A
+    // shuffle's indices 0-3 are its first operand's lanes, 4-7 its second's; the first shuffle
+    // takes three lanes from d0 and d1, the second keeps those and adds the one from d2:
+    //
+    //   lanes of d0 | d1 | d2:   0 1 2 3 | 4 5 6 7 | 8 9 10 11   (draw numbers)
+    //   p: (d0, d1) 0 3 6 7 -> draws 0 3 6 7;  (that, d2) 0 1 2 5 -> draws 0 3 6 9
+    //   q: (d0, d1) 1 4 7 7 -> draws 1 4 7 7;  (that, d2) 0 1 2 6 -> draws 1 4 7 10
+    //   t: (d0, d1) 2 5 5 5 -> draws 2 5 5 5;  (that, d2) 0 1 4 7 -> draws 2 5 8 11
     const Quad p =
         __builtin_shufflevector(__builtin_shufflevector(d0, d1, 0, 3, 6, 7), d2, 0, 1, 2, 5);
     const Quad q =
@@ -102,8 +109,15 @@ Quad choose(Quad pick, Quad first, Quad second, Quad third) {
     return (first & (Quad)(pick == 0)) | (second & (Quad)(pick == 1)) | (third & (Quad)(pick == 2));
 }
 
-// Four Morph pixels side by side. Red and blue travel together, red in the low half of a lane
-// and blue in the high half; no sum of three bytes reaches the other half.
+// Four Morph pixels side by side. Red and blue travel together in one lane, masked with
+// 0x00FF00FF:
+//
+//   bits   31-24  23-16  15-8  7-0
+//          0      blue   0     red
+//
+// Three such words add up to at most 765 in each half, below 2^16, so one addition sums the reds
+// in bits 0-15 and the blues in bits 16-31: & 0xFFFF takes the reds, >> 16 the blues. The blue
+// channel's first term is a red (the sample its first pick chooses), hence the & 0xFFFF there.
 Quad morphQuad(Quad a, Quad b, Quad c, Quad pick) {
     const Quad ar = a & 0xFF00FF, br = b & 0xFF00FF, cr = c & 0xFF00FF;
     const Quad r = (((ar + br + cr) & 0xFFFF) >> 2) + 1;
