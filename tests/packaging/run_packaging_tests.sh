@@ -139,7 +139,10 @@ test_packages() {
     e2e_begin
     make_packages "$E2E_DIR/packages"
     local out
-    out=$(lintian --fail-on error,warning "$DEB" 2>&1) || fail "lintian: $out"
+    out=$(lintian --fail-on error,warning --display-info "$DEB" 2>&1) || fail "lintian: $out"
+    # Debian builds every package with its hardening flags; lintian tells of a binary without
+    # them only as information, which is not let through either.
+    if grep -E '(^| )hardening-' <<<"$out"; then fail "lintian: a binary without hardening: $out"; fi
     [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "section '$(dpkg-deb -f "$DEB" Section)'"
     local depends package
     depends=$(dpkg-deb -f "$DEB" Depends)
