@@ -2,6 +2,7 @@
 // the pixel effects that rewrite a picture in place once per frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -32,7 +33,7 @@ struct zornImage {
 class zorn {
   public:
     // The effect pictures; like any array they are destroyed from the last to the first.
-    zornImage images[4];
+    std::array<zornImage, 4> images;
     // Added to blendFactor after every pass that mixes in the effect pictures.
     float blendStep = 0.1f;
     // The weight with which the effect pictures are mixed in.
