@@ -303,3 +303,48 @@ export async function typeArrows(page, keys) {
   }
   await Promise.all(sent);
 }
+
+// The distinct colours of a rectangle, as "r,g,b" strings.
+export function colours(image, rect) {
+  const seen = new Set();
+  for (let y = rect.y; y < rect.y + rect.h; ++y)
+    for (let x = rect.x; x < rect.x + rect.w; ++x) seen.add(pixel(image, x, y).join());
+  return seen;
+}
+
+// Whether a rectangle holds black and white and nothing else: the status line, or the game-over
+// box with its text.
+export function blackAndWhite(image, rect) {
+  const seen = colours(image, rect);
+  return seen.size === 2 && seen.has('0,0,0') && seen.has('255,255,255');
+}
+
+// Whether the canvas shows a game in play (its status line) or the game-over screen.
+export const playing = (image) => blackAndWhite(image, statusRect);
+export const gameOver = (image) => blackAndWhite(image, gameOverBox);
+
+// Reads the canvas after each new frame until check holds for it; fails with what after timeout.
+export async function waitForCanvas(page, check, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const image = await readCanvas(page);
+    if (check(image)) return image;
+    assert.ok(Date.now() < end, `${what} did not show within ${timeout / 1000} s`);
+    await nextFrames(page, 1);
+  }
+}
+
+// Plays the game that runs until it is over and returns the first game-over frame read. Each
+// round of the four arrows steps the active piece once, whichever field is active, so the fields
+// fill up.
+export async function playToGameOver(page, timeout = 120000) {
+  const round = ['ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft'];
+  const end = Date.now() + timeout;
+  for (;;) {
+    await typeArrows(page, Array(50).fill(round).flat());
+    await nextFrames(page, 1);
+    const image = await readCanvas(page);
+    if (gameOver(image)) return image;
+    assert.ok(Date.now() < end, `no game over after ${timeout / 1000} s of keys`);
+  }
+}

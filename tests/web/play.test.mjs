@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  differences, fieldRects, frames, gameOverBox, launch, lit, litCells, need, nextFrames, openGame,
-  pixel, readCanvas, readPicture, statusRect, type, typeArrows,
+  differences, fieldRects, frames, gameOver, gameOverBox, launch, lit, litCells, need, nextFrames,
+  openGame, playToGameOver, playing, readCanvas, readPicture, statusRect, type, waitForCanvas,
 } from './lib.mjs';
 
 let browser;
@@ -17,34 +17,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-// Reads the canvas after each new frame until check holds for it; fails with what after timeout.
-async function waitForCanvas(page, check, what, timeout = 20000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const image = await readCanvas(page);
-    if (check(image)) return image;
-    assert.ok(Date.now() < end, `${what} did not show within ${timeout / 1000} s`);
-    await nextFrames(page, 1);
-  }
-}
-
-// The distinct colours of a rectangle.
-function colours(image, rect) {
-  const seen = new Set();
-  for (let y = rect.y; y < rect.y + rect.h; ++y)
-    for (let x = rect.x; x < rect.x + rect.w; ++x) seen.add(pixel(image, x, y).join());
-  return seen;
-}
-
-// Only black and white: the status line, or the game-over box with its text.
-function blackAndWhite(image, rect) {
-  const seen = colours(image, rect);
-  return seen.size === 2 && seen.has('0,0,0') && seen.has('255,255,255');
-}
-
-const playing = (image) => blackAndWhite(image, statusRect);
-const gameOver = (image) => blackAndWhite(image, gameOverBox);
 
 // The piece's cells in the bottom field, the active one when a game starts, in reading order.
 function piece(image) {
@@ -70,7 +42,7 @@ function shift(from, to) {
 test('Return starts a game; its status line, keys and overlay', async (t) => {
   const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
   await page.keyboard.press('Enter');
-  let image = await waitForCanvas(page, playing, 'the status line');
+  const image = await waitForCanvas(page, playing, 'the status line');
 
   // Level 1, score 0, cleared 0, pixel for pixel as the desktop program draws it.
   const desktop = readPicture(join(need('FOURFALL_DESKTOP_REFERENCE'), 'playing.ppm'));
@@ -141,18 +113,7 @@ test('a whole game reaches the animated game-over screen; Escape then ends it', 
   await page.keyboard.press('Enter');
   await waitForCanvas(page, playing, 'the status line');
 
-  // Each round of the four arrows steps the active piece once, whichever field is active, so
-  // the fields fill up.
-  const round = ['ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft'];
-  const end = Date.now() + 120000;
-  let image;
-  for (;;) {
-    await typeArrows(page, Array(50).fill(round).flat());
-    await nextFrames(page, 1);
-    image = await readCanvas(page);
-    if (gameOver(image)) break;
-    assert.ok(Date.now() < end, 'no game over after 120 s of keys');
-  }
+  const image = await playToGameOver(page);
 
   // The game-over picture keeps moving; its box stays, and Return changes nothing.
   await page.keyboard.press('Enter');
