@@ -24,6 +24,13 @@ Assets assets;
 
 namespace {
 
+// A browser page gives the program no thread of its own: there loadAssets reads in place.
+#ifdef __EMSCRIPTEN__
+constexpr bool kCanReadAhead = false;
+#else
+constexpr bool kCanReadAhead = true;
+#endif
+
 // One step of the reading: what its loads wrote to the error stream, then the progress line it
 // writes to the standard output (none when its picture did not load).
 struct ReadStep {
@@ -115,7 +122,7 @@ struct ReadingAhead {
 }  // namespace
 
 void startLoadingAssets(Assets& into) {
-    if (ahead.into != nullptr) return;
+    if (!kCanReadAhead || ahead.into != nullptr) return;
     auto storage = std::make_shared<AheadStorage>();
     try {
         ahead.thread =

@@ -29,7 +29,8 @@ bool loadAssets(Assets& into);
 // Starts reading the pictures of loadAssets on a thread of their own, so that they are read
 // while the window opens; the next loadAssets(into) waits for them and writes their lines and
 // messages as a reading in place would. The working directory must stay as it is until then.
-// Where no thread can be started, nothing is read ahead and loadAssets reads in place.
+// Where no thread can be started, and in a browser, nothing is read ahead and loadAssets reads
+// in place.
 void startLoadingAssets(Assets& into);
 
 // Loads the program's assets.

@@ -8,10 +8,6 @@
 #include "kiv/system.h"
 #include "render/window.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace fourfall {
 namespace {
 
@@ -82,22 +78,5 @@ bool loopPass(kiv::video::Surface& screen) {
     kiv::system::copy_surface(screen);
     return running;
 }
-
-#ifdef __EMSCRIPTEN__
-// A browser tab must get control back between frames: the browser calls one pass per animation
-// frame, and the loop ends by cancelling those calls.
-void mainLoop(kiv::video::Surface& screen) {
-    emscripten_set_main_loop_arg(
-        [](void* frame) {
-            if (!loopPass(*static_cast<kiv::video::Surface*>(frame))) emscripten_cancel_main_loop();
-        },
-        &screen, 0, 1);
-}
-#else
-void mainLoop(kiv::video::Surface& screen) {
-    while (loopPass(screen)) {
-    }
-}
-#endif
 
 }  // namespace fourfall

@@ -15,8 +15,15 @@ void drawFrame(kiv::video::Surface& screen);
 // One pass: events, joystick 0, the frame drawn and shown; false once the player asked to leave.
 bool loopPass(kiv::video::Surface& screen);
 
-// Runs passes until one says stop. It never waits: game speed comes from the timers, not from
-// the frame rate.
-void mainLoop(kiv::video::Surface& screen);
+// Runs passes until one says stop, then the shutdown, and gives the status the shutdown gives.
+// On the desktop it never waits: game speed comes from the timers, not from the frame rate. In a
+// browser, where a tab must get control back between frames, the browser runs one pass per
+// animation frame instead: mainLoop then never returns, and the program's end (after the
+// shutdown, or after a pass that threw) is told to the page by programEnded.
+int mainLoop(kiv::video::Surface& screen, int (*shutdown)());
+
+// Tells whoever waits for the program that it has ended with this status: the page, in a
+// browser; on the desktop nobody but the process's parent, so it does nothing.
+void programEnded(int status);
 
 }  // namespace fourfall

@@ -21,9 +21,11 @@ namespace {
 
 // The frame every pass draws into; it lives until the process ends.
 kiv::video::Surface* screen = nullptr;
+// Whether the effect pictures could be built.
+bool loaded = false;
 
-int run(int argc, char** argv) {
-    // Initialization
+// Initialization
+void startUp(int argc, char** argv) {
     const std::string resources = fourfall::resourceDirectory(argc > 0 ? argv[0] : "");
     std::cout << resources << "\n" << std::flush;
     if (chdir(resources.c_str()) != 0) {
@@ -38,21 +40,28 @@ int run(int argc, char** argv) {
     }
     screen = kiv::system::create_window(fourfall::windowWidth, fourfall::windowHeight);
     kiv::event::open_joysticks();
-    // Without its effect pictures the program cannot draw its screens: it ends, as a failure.
-    const bool loaded = fourfall::loadAssets();
+    loaded = fourfall::loadAssets();
+}
 
-    // Loop
-    if (loaded) fourfall::mainLoop(*screen);
-
-    // Shutdown: both timers go, also when no game ran or the game's end removed them already.
+// Shutdown: both timers go, also when no game ran or the game's end removed them already.
+int shutDown() {
     fourfall::stopTimers();
     kiv::event::close_joysticks();
     const int status = kiv::system::quit_system();
     return loaded ? status : 1;
 }
 
+int run(int argc, char** argv) {
+    startUp(argc, argv);
+    // Without its effect pictures the program cannot draw its screens: it ends, as a failure.
+    if (!loaded) return shutDown();
+    return fourfall::mainLoop(*screen, shutDown);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return fourfall::reportEscapes([&] { return run(argc, argv); });
+    const int status = fourfall::reportEscapes([&] { return run(argc, argv); });
+    fourfall::programEnded(status);
+    return status;
 }

@@ -2,6 +2,7 @@
 #include "kiv/system.h"
 
 #include "kiv/assert.h"
+#include "kiv/present.h"
 
 #include <SDL.h>
 #include <sys/mman.h>
@@ -74,48 +75,6 @@ void finish_prefault() {
 #endif
 }
 
-// Four pixel words side by side.
-typedef uint32_t Quad __attribute__((vector_size(16)));
-
-// Writes the generic surface's pixels into a window surface of the same size whose layout is the
-// usual xRGB word, as the media library's blending over black gives: an opaque pixel keeps its
-// colour (and its alpha in the unused byte), a fully transparent one is all zero. False, leaving
-// the window surface half written, as soon as a row holds a partly transparent pixel, or when the
-// window surface is of another kind: the media library's blending then does the whole frame.
-bool present_opaque(SDL_Surface* video) {
-    if (video->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(video) ||
-        video->w != generic->w || video->h != generic->h || generic->pitch != generic->w * 4)
-        return false;
-    const int width = generic->w;
-    for (int y = 0; y < generic->h; ++y) {
-        const auto* from =
-            static_cast<const uint32_t*>(generic->pixels) + static_cast<ptrdiff_t>(y) * width;
-        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(video->pixels) +
-                                               static_cast<ptrdiff_t>(y) * video->pitch);
-        Quad partly = {};
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            Quad p;
-            std::memcpy(&p, from + x, sizeof p);
-            const Quad alpha = p >> 24;
-            // Alpha 1 to 254 wraps below 254 after the subtraction; 0 and 255 do not.
-            partly |= (Quad)(alpha - 1 < 254);
-            const Quad swapped = (p & 0xFF) << 16 | (p & 0xFF00FF00) | ((p >> 16) & 0xFF);
-            const Quad shown = swapped & (Quad)(alpha == 255);
-            std::memcpy(to + x, &shown, sizeof shown);
-        }
-        uint32_t partlyLeft = partly[0] | partly[1] | partly[2] | partly[3];
-        for (; x < width; ++x) {
-            const uint32_t p = from[x];
-            const uint32_t alpha = p >> 24;
-            partlyLeft |= alpha != 0 && alpha != 255;
-            to[x] = alpha == 255 ? (p & 0xFF) << 16 | (p & 0xFF00FF00) | ((p >> 16) & 0xFF) : 0;
-        }
-        if (partlyLeft != 0) return false;
-    }
-    return true;
-}
-
 // Gives the generic surface its own zeroed pixels if it has none yet.
 void use_own_pixels() {
     if (genericPixels != nullptr) return;
@@ -131,7 +90,7 @@ void present_generic() {
     if (video == nullptr) return;
     // A transfer that fails leaves the window showing the frame before; the next frame tries
     // again, and a message for every frame would flood the error stream, so results are ignored.
-    if (!present_opaque(video)) {
+    if (!write_unblended(generic, video)) {
         SDL_FillRect(video, nullptr, 0);
         SDL_BlitSurface(generic, nullptr, video, nullptr);
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/web_build.sh: builds the browser build into build-web/site/ (index.html, fourfall.js,
-# fourfall.wasm and fourfall.data, the packed pictures). It needs the libraries of
-# scripts/web_deps.sh and the build tools of a desktop build in build/tools (fontgen and
+# fourfall.wasm, the packed pictures fourfall.data and fourfall.data.js, the icon fourfall.png).
+# It needs the libraries of scripts/web_deps.sh and the build tools of a desktop build in build/tools (fontgen and
 # make_pictures, which a cross build cannot run from its own output); both are made if missing.
 #   bash scripts/web_build.sh
 set -euo pipefail
@@ -18,9 +18,7 @@ if [ ! -x build/tools/fontgen ] || [ ! -x build/tools/make_pictures ]; then
 fi
 emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOURFALL_TESTS=OFF \
     -DFOURFALL_BENCH=OFF -DCMAKE_PREFIX_PATH="$PWD/build-web/deps" \
-    -DCMAKE_FIND_ROOT_PATH="$PWD/build-web/deps" -DFOURFALL_HOST_TOOLS="$PWD/build/tools"
-cmake --build build-web/game --target fourfall
-mkdir -p build-web/site
-cp web/index.html build-web/game/bin/fourfall.js build-web/game/bin/fourfall.wasm \
-    build-web/game/bin/fourfall.data build-web/site/
+    -DCMAKE_FIND_ROOT_PATH="$PWD/build-web/deps" -DFOURFALL_HOST_TOOLS="$PWD/build/tools" \
+    -DFOURFALL_SITE_DIR="$PWD/build-web/site"
+cmake --build build-web/game --target site
 echo "site in build-web/site"

@@ -1,5 +1,5 @@
 // The loop driven for real: passes with input pushed into the queue, the joystick's quit button
-// on a virtual joystick, and mainLoop itself run to its end.
+// on a virtual joystick, and mainLoop itself run to its end and the shutdown it is given.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -103,7 +103,16 @@ uint32_t ringWatch(uint32_t /*interval*/, void* /*param*/) {
     return 0;
 }
 
-TEST_F(Loop, MainLoopRunsUntilEscapeTheWindowsCloseOrTheJoystickButton) {
+// The shutdown the loop is given: counts its runs and keeps the frame shown when it ran.
+int shutdowns = 0;
+std::vector<uint32_t> shownAtShutdown;
+int recordShutdown() {
+    ++shutdowns;
+    shownAtShutdown = test::shownFrame();
+    return 7;
+}
+
+TEST_F(Loop, MainLoopRunsUntilEscapeTheWindowsCloseOrTheJoystickButtonThenTheShutdown) {
     if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached";
     SDL_Joystick* pad = openPad();
     ASSERT_NE(pad, nullptr) << SDL_GetError();
@@ -123,7 +132,10 @@ TEST_F(Loop, MainLoopRunsUntilEscapeTheWindowsCloseOrTheJoystickButton) {
         const int watch = kiv::system::add_timer(5000, ringWatch);
         ASSERT_NE(watch, 0);
         c.input();
-        mainLoop(*screen);
+        shutdowns = 0;
+        shownAtShutdown.clear();
+        EXPECT_EQ(mainLoop(*screen, recordShutdown), 7) << c.what << ": not the shutdown's status";
+        EXPECT_EQ(shutdowns, 1) << c.what;
         kiv::system::remove_timer(watch);
         EXPECT_FALSE(watchRang) << c.what << " did not end the loop";
         SDL_JoystickSetVirtualButton(pad, 1, SDL_RELEASED);
@@ -133,6 +145,7 @@ TEST_F(Loop, MainLoopRunsUntilEscapeTheWindowsCloseOrTheJoystickButton) {
         std::vector<uint32_t> drawn(1280 * 720);
         for (size_t i = 0; i < drawn.size(); ++i) drawn[i] = test::shownWord(screen->buffer[i]);
         EXPECT_TRUE(test::shownFrame() == drawn) << c.what << ": the last frame is not shown";
+        EXPECT_TRUE(shownAtShutdown == drawn) << c.what << ": shut down before the last frame";
         EXPECT_NE(std::count(drawn.begin() + 130 * 1280, drawn.begin() + 140 * 1280, 0xFFFFFFu), 0)
             << c.what << ": no title drawn";
     }

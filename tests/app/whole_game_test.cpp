@@ -85,7 +85,7 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     kiv::event::post_user_event(TickEvent);
     test::pushKey(SDLK_ESCAPE, true);
     std::fill(screen->buffer, screen->buffer + 1280 * 720, 0u);
-    mainLoop(*screen);
+    EXPECT_EQ(mainLoop(*screen, [] { return 0; }), 0);
     EXPECT_EQ(gameState, GameOver);
 
     // That frame is the game-over screen, and it is shown: the black window with the text box,

@@ -7,10 +7,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -412,6 +412,14 @@ int64_t peakResidentBytes() {
     return int64_t{usage.ru_maxrss} * 1024;
 }
 
+// The processor time this thread has used, in seconds: the loads' budget is work, which other
+// programs busy on the machine do not stretch as they stretch the time on the clock.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kSlowdown = 5;  // instrumented code runs several times slower
 #else
@@ -420,7 +428,8 @@ constexpr double kSlowdown = 1;
 
 // Files of a few bytes to a few megabytes that declare absurd sizes or carry huge or many
 // ancillary chunks: each load is refused (or, for chunks it does not use, succeeds) within 256 MB
-// and 2 seconds, and pictures beyond the budget are refused as too large before any allocation.
+// and 2 seconds of processor time, and pictures beyond the budget are refused as too large before
+// any allocation.
 TEST_F(ImageFiles, HostileFilesStayWithinTheLoadBudget) {
     // A tEXt chunk claiming 2 GiB, cut after 20 bytes.
     std::vector<unsigned char> bigText = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'};
@@ -506,11 +515,11 @@ TEST_F(ImageFiles, HostileFilesStayWithinTheLoadBudget) {
         writeBytes(dir / c.name, c.bytes);
         Surface s;
         ::testing::internal::CaptureStderr();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         EXPECT_EQ(loadImage(s, (dir / c.name).string()), c.result);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const double took = threadSeconds() - start;
         ::testing::internal::GetCapturedStderr();
-        EXPECT_LT(took.count(), 2.0 * kSlowdown);
+        EXPECT_LT(took, 2.0 * kSlowdown);
         EXPECT_LT(peakResidentBytes() - before, int64_t{256} << 20);
         if (c.result != kiv::video::ImageLoaded) expectEmpty(s);
         // The memory reader has the same budget.

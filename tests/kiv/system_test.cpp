@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "kiv/present.h"
 #include "kiv/system.h"
 #include "kiv/video.h"
 #include "tests/kiv/refuse_threads.h"
@@ -174,6 +175,55 @@ TEST_F(Window, PresentsExactlyWhatTheLibraryBlendShows) {
         }
         EXPECT_EQ(differing, 0);
     }
+}
+
+// The words a frame gives written without the library, on both kinds of window surface there are
+// (xRGB on the desktop, xBGR in a browser), against the library's own blend; rows of an odd width
+// so that the last pixels of a row are not a whole quad.
+TEST(WriteUnblended, GivesTheLibraryBlendOnXrgbAndXbgrOrRefuses) {
+    constexpr int w = 37;
+    constexpr int h = 5;
+    const struct {
+        const char* name;
+        uint32_t alphas[3];
+        bool written;
+    } cases[] = {{"opaque", {255, 255, 255}, true},
+                 {"opaque and transparent", {255, 0, 255}, true},
+                 {"partly transparent", {255, 0, 1}, false}};
+    for (const Uint32 kind : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(kind)) + ", " + c.name);
+            SDL_Surface* frame = kiv::system::create_rgba_surface(w, h);
+            SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kind);
+            SDL_Surface* blended = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kind);
+            ASSERT_TRUE(frame && window && blended) << SDL_GetError();
+            auto* pixels = static_cast<uint32_t*>(frame->pixels);
+            uint32_t seed = 99;
+            for (int i = 0; i < w * h; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                pixels[i] = (seed >> 8 & 0xFFFFFF) | c.alphas[(seed >> 3) % 3] << 24;
+            }
+            SDL_FillRect(blended, nullptr, 0);
+            SDL_BlitSurface(frame, nullptr, blended, nullptr);
+            EXPECT_EQ(kiv::system::write_unblended(frame, window), c.written);
+            const size_t bytes = sizeof(uint32_t) * w * h;
+            if (c.written) {
+                EXPECT_EQ(std::memcmp(window->pixels, blended->pixels, bytes), 0);
+            }
+            SDL_FreeSurface(frame);
+            SDL_FreeSurface(window);
+            SDL_FreeSurface(blended);
+        }
+    }
+    // Any other kind of window surface is left to the library, untouched.
+    SDL_Surface* frame = kiv::system::create_rgba_surface(w, h);
+    SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565);
+    SDL_FillRect(frame, nullptr, 0xFFFFFFFF);
+    SDL_FillRect(window, nullptr, 0x1234);
+    EXPECT_FALSE(kiv::system::write_unblended(frame, window));
+    EXPECT_EQ(static_cast<const uint16_t*>(window->pixels)[w * h - 1], 0x1234);
+    SDL_FreeSurface(frame);
+    SDL_FreeSurface(window);
 }
 
 TEST_F(Window, EachFrameStartsFromBlackNotFromThePreviousOne) {
