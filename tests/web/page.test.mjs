@@ -125,7 +125,8 @@ test('in an iframe, a click outside and a click on the canvas give the game the 
     // click.
     const hostDir = mkdtempSync(join(tmpdir(), 'fourfall-host-'));
     writeFileSync(join(hostDir, 'index.html'),
-      `<!doctype html><title>host</title><button id="outside">elsewhere</button>
+      `<!doctype html><title>host</title><link rel="icon" href="data:,">
+       <button id="outside">elsewhere</button>
        <iframe id="game" src="${site}" width="1300" height="800"></iframe>`);
     const host = await serve(hostDir);
     t.after(async () => {
