@@ -334,7 +334,7 @@ export async function waitForCanvas(page, check, what, timeout = 20000) {
   }
 }
 
-// Plays the game that runs until it is over and returns the first game-over frame read. Each
+// Plays the game that runs until it is over and returns a game-over frame. Each
 // round of the four arrows steps the active piece once, whichever field is active, so the fields
 // fill up.
 export async function playToGameOver(page, timeout = 120000) {
@@ -343,8 +343,8 @@ export async function playToGameOver(page, timeout = 120000) {
   for (;;) {
     await typeArrows(page, Array(50).fill(round).flat());
     await nextFrames(page, 1);
-    const image = await readCanvas(page);
-    if (gameOver(image)) return image;
+    // Only the box is read while playing: the whole canvas takes far longer to move out.
+    if (gameOver(await readCanvas(page, gameOverBox))) return readCanvas(page);
     assert.ok(Date.now() < end, `no game over after ${timeout / 1000} s of keys`);
   }
 }
