@@ -27,7 +27,9 @@ async function panelLines(page) {
 
 test('the page loads: no error, no failed request, a 1280x720 canvas, progress lines', async () => {
   const { page, problems } = await openPage(browser);
+  const requests = [];
   const responses = [];
+  page.on('request', (request) => requests.push(request.url()));
   page.on('response', (response) => responses.push(response));
   await page.goto(need('FOURFALL_SITE_URL'));
   await waitFrames(page, 2);
@@ -49,8 +51,8 @@ test('the page loads: no error, no failed request, a 1280x720 canvas, progress l
   assert.equal(iconResponse.headers()['content-type'], 'image/png');
 
   // Every request stays in the site's own folder.
-  for (const response of responses)
-    assert.ok(response.url().startsWith(need('FOURFALL_SITE_URL')), `request ${response.url()}`);
+  for (const url of requests)
+    assert.ok(url.startsWith(need('FOURFALL_SITE_URL')), `request outside the site: ${url}`);
 
   // The progress lines, in the desktop program's order; only the first names a different place.
   const desktop = readFileSync(join(need('FOURFALL_DESKTOP_REFERENCE'), 'frames.out'), 'utf8')
@@ -84,17 +86,19 @@ test('the start screen: the picture moves, the box and its texts stay', async ()
 
 test('the game\'s keys have their default prevented, F5, F11 and Ctrl+R do not', async () => {
   const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
-  // Kept after every handler has run: a listener of the capture phase sees the event first and
-  // reads defaultPrevented once the dispatch is over.
-  await page.evaluate(() => {
+  // Every keydown is kept, and its defaultPrevented read once its dispatch is over, after every
+  // handler has run. A key that keeps its browser meaning may reload the page (F5, Ctrl+R); that
+  // is no prevented default either, and the page is watched again.
+  const watch = () => page.evaluate(() => {
     window.seenKeys = [];
     window.marker = true;
     window.addEventListener('keydown', (event) => window.seenKeys.push(event), true);
   });
+  await watch();
   const prevented = async (key) => {
     await page.keyboard.press(key);
     return page.evaluate(() => {
-      if (!window.marker) return 'the page was reloaded';
+      if (!window.marker) return 'reloaded';
       const event = window.seenKeys.pop();
       return event ? event.defaultPrevented : 'no keydown';
     });
@@ -108,11 +112,13 @@ test('the game\'s keys have their default prevented, F5, F11 and Ctrl+R do not',
   ];
   for (const [key, expected] of cases) {
     const got = await prevented(key);
-    // A key the page let through may have done its browser deed (a reload); that is not a
-    // prevented default either.
-    if (got === 'the page was reloaded') assert.equal(expected, false, `${key} reloaded the page`);
-    else assert.equal(got, expected, `${key}: defaultPrevented`);
-    if (got === 'the page was reloaded') break;
+    if (got === 'reloaded') {
+      assert.equal(expected, false, `${key} reloaded the page`);
+      await waitFrames(page, 2);
+      await watch();
+    } else {
+      assert.equal(got, expected, `${key}: defaultPrevented`);
+    }
   }
   assert.deepEqual(problems, []);
 });
