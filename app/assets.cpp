@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/font_data.h"
+#include "kiv/messages.h"
 #include "render/window.h"
 
 namespace fourfall {
@@ -90,10 +91,9 @@ void takePictures(Assets& from, Assets& into) {
     into.startBackground = std::move(from.startBackground);
     for (size_t n = 0; n < std::size(into.blockImages); ++n)
         into.blockImages[n] = std::move(from.blockImages[n]);
-    // What buildImages makes: the effect pictures and the scratch made with them.
-    for (size_t k = 0; k < std::size(into.effects.images); ++k)
-        into.effects.images[k] = std::move(from.effects.images[k]);
-    into.effects.morphPicks = std::move(from.effects.morphPicks);
+    // What buildImages makes: the effect pictures and the scratch made with them. The effects'
+    // weights are set after the reading, so the whole effects object goes over.
+    into.effects = std::move(from.effects);
 }
 
 // What a reading ahead reads into: storage of its own, shared with its thread, so that a reading
