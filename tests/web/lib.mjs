@@ -113,8 +113,8 @@ export async function waitFrames(page, n, timeout = 30000) {
   await page.waitForFunction((k) => (window.fourfall?.frames ?? 0) >= k, n, { timeout });
 }
 
-// Waits for the frames the next pass and the one after it present, so keys sent before are
-// applied and drawn (every key queued before a pass is handled in it).
+// Waits for count more frames (two by default), so that keys sent before are applied and drawn:
+// a pass handles every key queued before it.
 export async function nextFrames(page, count = 2) {
   await waitFrames(page, (await frames(page)) + count);
 }
