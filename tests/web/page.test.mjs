@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  differences, frames, launch, litCells, need, nextFrames, openGame, openPage, pixel,
+  differences, fieldRects, frames, launch, litCells, need, nextFrames, openGame, openPage, pixel,
   readCanvas, startBox, waitFrames,
 } from './lib.mjs';
 import { serve } from './server.mjs';
@@ -148,14 +148,14 @@ test('in an iframe, a click outside and a click on the canvas give the game the 
     await canvas.click();
     await page.keyboard.press('Enter');
     await nextFrames(game, 3);
-    const before = litCells(await readCanvas(game), 1);
+    const before = litCells(await readCanvas(game, fieldRects[1]), 1);
     assert.ok(before.length > 0, 'no piece in the bottom field after Return');
 
     // With the keyboard elsewhere the game sees no key.
     await page.click('#outside');
     await page.keyboard.press('ArrowLeft');
     await nextFrames(game, 3);
-    const unmoved = litCells(await readCanvas(game), 1);
+    const unmoved = litCells(await readCanvas(game, fieldRects[1]), 1);
     assert.deepEqual(unmoved.map((c) => c.column), before.map((c) => c.column),
       'the piece moved while the keyboard was outside the game');
 
@@ -163,7 +163,7 @@ test('in an iframe, a click outside and a click on the canvas give the game the 
     await canvas.click();
     await page.keyboard.press('ArrowLeft');
     await nextFrames(game, 3);
-    const moved = litCells(await readCanvas(game), 1);
+    const moved = litCells(await readCanvas(game, fieldRects[1]), 1);
     assert.deepEqual(moved.map((c) => c.column), before.map((c) => c.column - 1),
       'Left after a click on the canvas did not move the piece');
     assert.deepEqual(problems, []);
