@@ -64,7 +64,7 @@ test('Return starts a game; its status line, keys and overlay', async (t) => {
   const cases = [
     { keys: ['ArrowLeft'], columns: -1, rows: 0 },
     { keys: ['ArrowRight', 'ArrowRight'], columns: 2, rows: 0 },
-    { keys: Array(6).fill('ArrowDown'), columns: 0, rows: 6 },
+    { keys: Array(4).fill('ArrowDown'), columns: 0, rows: 4 },
     { keys: ['ArrowUp'], columns: 0, rows: 0, cycles: true },
     { keys: ['Enter'], reshapes: true },
   ];
