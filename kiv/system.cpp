@@ -167,6 +167,18 @@ video::Surface* create_window(int width, int height) {
     return frame;
 }
 
+void set_window_icon(const uint32_t* pixels, int width, int height) {
+    SDL_Window* shown = window.settled();
+    if (shown == nullptr) return;
+    // SDL reads the pixels through a surface that borrows them, and keeps its own copy.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width,
+                                                           height, 32, width * 4, kEngineFormat);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(shown, icon);
+    SDL_FreeSurface(icon);
+}
+
 int copy_surface(video::Surface& surface) {
     const bool locked = SDL_MUSTLOCK(generic) && SDL_LockSurface(generic) == 0;
     KIV_ASSERT(surface.buffer != 0);
