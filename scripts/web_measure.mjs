@@ -27,7 +27,8 @@ const options = { site: 'build-web/site', bench: 'build/bin/fourfall-bench', sec
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, '');
   if (!(name in options) || process.argv[i + 1] === undefined) {
-    console.error(`usage: node scripts/web_measure.mjs [--site DIR] [--bench PROGRAM] [--seconds N]`);
+    console.error('usage: node scripts/web_measure.mjs [--site DIR] [--bench PROGRAM] ' +
+      '[--seconds N]');
     process.exit(2);
   }
   options[name] = process.argv[i + 1];

@@ -17,12 +17,17 @@ while [ $# -gt 0 ]; do
         *) echo "desktop_reference.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 if [ -z "$desktop" ] || [ -z "$out" ] || [ -z "$seconds" ]; then
     echo "usage: desktop_reference.sh --desktop BUILD_DIR --out DIR --seconds SECONDS" >&2
     exit 2
 fi
 game=$desktop/bin/fourfall
-[ -x "$game" ] || { echo "FAIL: no desktop program at $game" >&2; exit 1; }
+[ -x "$game" ] || fail "no desktop program at $game"
 game=$(cd "$(dirname "$game")" && pwd)/fourfall
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -39,21 +44,22 @@ cp "$game" "$copy/bin/fourfall"
 cp -r "$(dirname "$game")/../Resources" "$copy/Resources"
 frames=$copy/Resources
 (SDL_VIDEODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 FOURFALL_FIXED_TIME="$seconds" \
-    LD_PRELOAD="$out/fixed_time.so" exec "$copy/bin/fourfall") >"$out/frames.out" 2>"$out/frames.err" &
+    LD_PRELOAD="$out/fixed_time.so" exec "$copy/bin/fourfall") \
+    >"$out/frames.out" 2>"$out/frames.err" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 deadline=$((SECONDS + 60))
 until [ -e "$frames/SDL_window1-00000041.bmp" ]; do
-    kill -0 "$pid" 2>/dev/null || { echo "FAIL: the desktop program ended before frame 41" >&2; exit 1; }
-    [ "$SECONDS" -lt "$deadline" ] || { echo "FAIL: no frame 41 within 60 s" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || fail "the desktop program ended before frame 41"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no frame 41 within 60 s"
     sleep 0.05
 done
 kill -INT "$pid"
 status=0
 wait "$pid" || status=$?
 trap - EXIT
-[ "$status" -eq 0 ] || { echo "FAIL: the desktop program ended with status $status" >&2; exit 1; }
-[ ! -s "$out/frames.err" ] || { echo "FAIL: desktop errors: $(head -n 3 "$out/frames.err")" >&2; exit 1; }
+[ "$status" -eq 0 ] || fail "the desktop program ended with status $status"
+[ ! -s "$out/frames.err" ] || fail "desktop errors: $(head -n 3 "$out/frames.err")"
 mv "$frames/SDL_window1-00000001.bmp" "$out/frame-1.bmp"
 mv "$frames/SDL_window1-00000040.bmp" "$out/frame-40.bmp"
 rm -rf "$copy"
@@ -70,7 +76,8 @@ rm -rf "$copy"
     # Playing: the status rectangle holds only its black and the white text.
     # shellcheck disable=SC2317  # called by wait_for_screen
     status_line_only() {
-        [ "$(region_colours "$SHOT" 15 35 325 45)" -eq 2 ] && [ "$(region_max "$SHOT" 15 35 325 45)" -eq 255 ]
+        [ "$(region_colours "$SHOT" 15 35 325 45)" -eq 2 ] &&
+            [ "$(region_max "$SHOT" 15 35 325 45)" -eq 255 ]
     }
     wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_only
     "$CONVERT" "$SHOT" -depth 8 "$out/playing.ppm" || fail "could not convert $SHOT"

@@ -178,7 +178,9 @@ export function differences(a, b, { rect, except } = {}) {
       if (except && inside(except, x, y)) continue;
       const i = offset(a, x, y);
       const j = offset(b, x, y);
-      if (a.data[i] !== b.data[j] || a.data[i + 1] !== b.data[j + 1] || a.data[i + 2] !== b.data[j + 2]) {
+      const same = a.data[i] === b.data[j] && a.data[i + 1] === b.data[j + 1] &&
+        a.data[i + 2] === b.data[j + 2];
+      if (!same) {
         if (!first) first = { x, y, got: pixel(a, x, y), expected: pixel(b, x, y) };
         ++count;
       }
@@ -262,7 +264,8 @@ function readBMP(bytes, file) {
   const stride = Math.ceil((width * bytesPer) / 4) * 4;
   // Bit fields of a 32-bit file: where red, green and blue are.
   let masks = [0xff0000, 0xff00, 0xff];
-  if (bits === 32 && compression === 3) masks = [0, 1, 2].map((k) => bytes.readUInt32LE(54 + 4 * k));
+  if (bits === 32 && compression === 3)
+    masks = [0, 1, 2].map((k) => bytes.readUInt32LE(54 + 4 * k));
   const shift = (mask) => Math.log2(mask & -mask);
   const data = new Uint8Array(width * height * 3);
   for (let y = 0; y < height; ++y) {
@@ -270,8 +273,11 @@ function readBMP(bytes, file) {
     const row = offset + (rawHeight > 0 ? height - 1 - y : y) * stride;
     for (let x = 0; x < width; ++x) {
       const at = row + x * bytesPer;
-      const word = bits === 32 ? bytes.readUInt32LE(at) : bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
-      for (let c = 0; c < 3; ++c) data[(y * width + x) * 3 + c] = (word & masks[c]) >>> shift(masks[c]);
+      const word = bits === 32
+        ? bytes.readUInt32LE(at)
+        : bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+      for (let c = 0; c < 3; ++c)
+        data[(y * width + x) * 3 + c] = (word & masks[c]) >>> shift(masks[c]);
     }
   }
   return image({ x: 0, y: 0, w: width, h: height }, 3, data);

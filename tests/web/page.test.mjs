@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  differences, fieldRects, frames, launch, litCells, need, nextFrames, openGame, openPage, pixel,
+  colours, differences, fieldRects, frames, launch, litCells, need, nextFrames, openGame, openPage,
   readCanvas, startBox, waitFrames,
 } from './lib.mjs';
 import { serve } from './server.mjs';
@@ -73,14 +73,12 @@ test('the start screen: the picture moves, the box and its texts stay', async ()
   const outside = differences(first, second, { except: startBox });
   const outsideArea = 1280 * 720 - startBox.w * startBox.h;
   assert.ok(outside.count > outsideArea / 2,
-    `only ${outside.count} of ${outsideArea} pixels outside the text changed`);
+    `only ${outside.count} of ${outsideArea} pixels outside the text box changed`);
   assert.equal(differences(first, second, { rect: startBox }).count, 0, 'the text box changed');
 
   // The box holds black and the three text colours.
-  const colours = new Set();
-  for (let y = startBox.y; y < startBox.y + startBox.h; ++y)
-    for (let x = startBox.x; x < startBox.x + startBox.w; ++x) colours.add(pixel(first, x, y).join());
-  assert.deepEqual([...colours].sort(), ['0,0,0', '0,0,255', '255,0,0', '255,255,255']);
+  assert.deepEqual([...colours(first, startBox)].sort(),
+    ['0,0,0', '0,0,255', '255,0,0', '255,255,255']);
   assert.deepEqual(problems, []);
 });
 

@@ -52,7 +52,8 @@ test('Return starts a game; its status line, keys and overlay', async (t) => {
       JSON.stringify(status.first));
 
   // Only the active field, the bottom one, shows a piece.
-  assert.deepEqual(fieldRects.map((_, i) => litCells(image, i).length > 0), [false, true, false, false]);
+  assert.deepEqual(fieldRects.map((_, i) => litCells(image, i).length > 0),
+    [false, true, false, false]);
   let cells = piece(image);
   assert.ok(cells.length >= 1 && cells.length <= 4, `${cells.length} cells lit`);
   t.diagnostic(`first piece: ${form(cells)}`);
