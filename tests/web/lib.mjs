@@ -1,0 +1,356 @@
+// tests/web/lib.mjs: what the browser tests share: the system's Chromium, the page with its frame
+// counter, the canvas's pixels and the screen's rectangles.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+
+// The canvas's size, which is the game's window size.
+export const WIDTH = 1280;
+export const HEIGHT = 720;
+
+// The rectangles the game draws, as (x, y, w, h) in canvas pixels: the status line's black
+// background, the start screen's text box and the four fields.
+export const statusRect = { x: 15, y: 35, w: 325, h: 45 };
+export const startBox = { x: 100, y: 100, w: 350, h: 150 };
+export const gameOverBox = { x: 100, y: 100, w: 650, h: 50 };
+export const fieldRects = [
+  { x: WIDTH / 4, y: 0, w: WIDTH / 2, h: HEIGHT / 2 },
+  { x: WIDTH / 4, y: HEIGHT / 2, w: WIDTH / 2, h: HEIGHT / 2 },
+  { x: 0, y: HEIGHT / 4, w: WIDTH / 4, h: HEIGHT / 2 },
+  { x: WIDTH - WIDTH / 4, y: HEIGHT / 4, w: WIDTH / 4, h: HEIGHT / 2 },
+];
+export const CELL = 16;
+
+// Whether pixel (x, y) lies in the rectangle.
+export function inside(rect, x, y) {
+  return x >= rect.x && y >= rect.y && x < rect.x + rect.w && y < rect.y + rect.h;
+}
+
+// The environment variable, or a failure that says which one the test needs.
+export function need(name) {
+  const value = process.env[name];
+  assert.ok(value, `${name} is not set: run the browser tests through tests/web/run.sh`);
+  return value;
+}
+
+// Chromium from the system, headless, with a fresh profile of Playwright's own making and
+// nothing that talks to the network by itself.
+export async function launch() {
+  return chromium.launch({
+    executablePath: process.env.FOURFALL_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+// The fixed clock: Date.now gives this second before the module starts, so the game's seed is
+// known (time() in the browser reads Date.now); the desktop reference was taken with the same.
+export function fixedSeconds() {
+  return Number(need('FOURFALL_FIXED_SECONDS'));
+}
+
+// A page of a fresh context, watched for console errors, page errors and failed requests (which
+// each test then checks). Options: clock (fix Date.now), frames (frame numbers whose canvas the
+// page keeps, read right after the frame was presented), viewport.
+export async function openPage(browser, options = {}) {
+  const context = await browser.newContext({
+    viewport: options.viewport || { width: 1400, height: 1000 },
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) =>
+    problems.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  if (options.clock) {
+    await page.addInitScript((ms) => {
+      Date.now = () => ms;
+    }, fixedSeconds() * 1000);
+  }
+  await page.addInitScript((keep) => {
+    const kept = {};
+    window.fourfall = window.fourfall || {};
+    window.fourfallKept = kept;
+    if (keep.length === 0) return;
+    window.fourfall.onFrame = (n) => {
+      if (!keep.includes(n)) return;
+      const canvas = document.getElementById('canvas');
+      kept[n] = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    };
+  }, options.frames || []);
+  return { context, page, problems };
+}
+
+// Opens the site's page and waits for the game's first frames.
+export async function openGame(browser, url, options = {}) {
+  const opened = await openPage(browser, options);
+  await opened.page.goto(url);
+  await waitFrames(opened.page, options.frames ? Math.max(...options.frames) : 2);
+  return opened;
+}
+
+// The number of frames presented so far.
+export function frames(page) {
+  return page.evaluate(() => window.fourfall?.frames ?? 0);
+}
+
+// Waits until the game has presented frame n.
+export async function waitFrames(page, n, timeout = 30000) {
+  await page.waitForFunction((k) => (window.fourfall?.frames ?? 0) >= k, n, { timeout });
+}
+
+// Waits for count more frames (two by default), so that keys sent before are applied and drawn:
+// a pass handles every key queued before it.
+export async function nextFrames(page, count = 2) {
+  await waitFrames(page, (await frames(page)) + count);
+}
+
+// An image: RGB or RGBA bytes of a rectangle of the screen, rows top to bottom.
+function image(rect, channels, data) {
+  return { left: rect.x, top: rect.y, width: rect.w, height: rect.h, channels, data };
+}
+
+const screen = { x: 0, y: 0, w: WIDTH, h: HEIGHT };
+
+// Moves pixels out of the page as base64, encoded by the browser itself (far quicker than a
+// JSON array or an encoder in script).
+const fetchPixels = `(data) => new Promise((done, failed) => {
+  const reader = new FileReader();
+  reader.onload = () => done(reader.result.slice(reader.result.indexOf(',') + 1));
+  reader.onerror = () => failed(reader.error);
+  reader.readAsDataURL(new Blob([data]));
+})`;
+
+// The canvas's current pixels, RGBA, of the whole screen or of a rectangle of it.
+export async function readCanvas(page, rect = screen) {
+  const base64 = await page.evaluate(`(() => {
+    const canvas = document.getElementById('canvas');
+    const context = canvas.getContext('2d');
+    const data = context.getImageData(${rect.x}, ${rect.y}, ${rect.w}, ${rect.h}).data;
+    return (${fetchPixels})(data);
+  })()`);
+  return image(rect, 4, Buffer.from(base64, 'base64'));
+}
+
+// The canvas as it was right after frame n was presented (one of openPage's frames).
+export async function keptFrame(page, n) {
+  const base64 = await page.evaluate(`(() => {
+    const data = window.fourfallKept[${n}];
+    return data ? (${fetchPixels})(data) : null;
+  })()`);
+  assert.ok(base64, `frame ${n} was not kept`);
+  return image(screen, 4, Buffer.from(base64, 'base64'));
+}
+
+// The colour of pixel (x, y) as [r, g, b].
+export function pixel(image, x, y) {
+  const i = offset(image, x, y);
+  return [image.data[i], image.data[i + 1], image.data[i + 2]];
+}
+
+// Where pixel (x, y) of the screen starts in an image's bytes.
+function offset(image, x, y) {
+  return ((y - image.top) * image.width + x - image.left) * image.channels;
+}
+
+// The number of pixels, in the rectangle or everywhere, whose colour differs between two images,
+// only those outside the rectangle 'except' when one is given, and the first of them.
+export function differences(a, b, { rect, except } = {}) {
+  const area = rect || { x: a.left, y: a.top, w: a.width, h: a.height };
+  let count = 0;
+  let first = null;
+  for (let y = area.y; y < area.y + area.h; ++y) {
+    for (let x = area.x; x < area.x + area.w; ++x) {
+      if (except && inside(except, x, y)) continue;
+      const i = offset(a, x, y);
+      const j = offset(b, x, y);
+      const same = a.data[i] === b.data[j] && a.data[i + 1] === b.data[j + 1] &&
+        a.data[i + 2] === b.data[j + 2];
+      if (!same) {
+        if (!first) first = { x, y, got: pixel(a, x, y), expected: pixel(b, x, y) };
+        ++count;
+      }
+    }
+  }
+  return { count, first };
+}
+
+// Whether any pixel of the rectangle is not black.
+export function lit(image, rect) {
+  for (let y = rect.y; y < rect.y + rect.h; ++y)
+    for (let x = rect.x; x < rect.x + rect.w; ++x) {
+      const [r, g, b] = pixel(image, x, y);
+      if (r || g || b) return true;
+    }
+  return false;
+}
+
+// A string naming the pixels of a rectangle, equal for equal pixels.
+export function signature(image, rect) {
+  const parts = [];
+  for (let y = rect.y; y < rect.y + rect.h; ++y)
+    for (let x = rect.x; x < rect.x + rect.w; ++x) parts.push(pixel(image, x, y).join(','));
+  return parts.join(';');
+}
+
+// The lit cells of a field, as {column, row, look} in screen cell units from the field's
+// rectangle, where look names the cell's pixels (its block picture).
+export function litCells(image, index) {
+  const rect = fieldRects[index];
+  const cells = [];
+  for (let top = rect.y; top + CELL <= rect.y + rect.h; top += CELL)
+    for (let left = rect.x; left + CELL <= rect.x + rect.w; left += CELL) {
+      const square = { x: left, y: top, w: CELL, h: CELL };
+      if (lit(image, square))
+        cells.push({
+          column: (left - rect.x) / CELL,
+          row: (top - rect.y) / CELL,
+          look: signature(image, square),
+        });
+    }
+  return cells;
+}
+
+// Reads a picture the desktop side left: a P6 PPM (from the X server) or a BMP (from SDL's dummy
+// driver), as RGB.
+export function readPicture(file) {
+  const bytes = readFileSync(file);
+  if (bytes.subarray(0, 2).toString() === 'P6') return readPPM(bytes, file);
+  if (bytes.subarray(0, 2).toString() === 'BM') return readBMP(bytes, file);
+  assert.fail(`${file} is neither a PPM nor a BMP`);
+}
+
+function readPPM(bytes, file) {
+  // Header: P6, width, height, maximum, each after white space (no comments from ImageMagick).
+  const fields = [];
+  let i = 2;
+  while (fields.length < 3) {
+    while (/\s/.test(String.fromCharCode(bytes[i]))) ++i;
+    let start = i;
+    while (!/\s/.test(String.fromCharCode(bytes[i]))) ++i;
+    fields.push(Number(bytes.subarray(start, i).toString()));
+  }
+  const [width, height, max] = fields;
+  assert.equal(max, 255, `${file}: 8-bit PPM expected`);
+  const data = bytes.subarray(i + 1, i + 1 + width * height * 3);
+  assert.equal(data.length, width * height * 3, `${file} is cut short`);
+  return image({ x: 0, y: 0, w: width, h: height }, 3, data);
+}
+
+function readBMP(bytes, file) {
+  const offset = bytes.readUInt32LE(10);
+  const width = bytes.readInt32LE(18);
+  const rawHeight = bytes.readInt32LE(22);
+  const bits = bytes.readUInt16LE(28);
+  const compression = bytes.readUInt32LE(30);
+  assert.ok(bits === 24 || (bits === 32 && (compression === 0 || compression === 3)),
+    `${file}: ${bits}-bit BMP with compression ${compression} is not read here`);
+  const height = Math.abs(rawHeight);
+  const bytesPer = bits / 8;
+  const stride = Math.ceil((width * bytesPer) / 4) * 4;
+  // Bit fields of a 32-bit file: where red, green and blue are.
+  let masks = [0xff0000, 0xff00, 0xff];
+  if (bits === 32 && compression === 3)
+    masks = [0, 1, 2].map((k) => bytes.readUInt32LE(54 + 4 * k));
+  const shift = (mask) => Math.log2(mask & -mask);
+  const data = new Uint8Array(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    // Rows run bottom-up unless the height is negative.
+    const row = offset + (rawHeight > 0 ? height - 1 - y : y) * stride;
+    for (let x = 0; x < width; ++x) {
+      const at = row + x * bytesPer;
+      const word = bits === 32
+        ? bytes.readUInt32LE(at)
+        : bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+      for (let c = 0; c < 3; ++c)
+        data[(y * width + x) * 3 + c] = (word & masks[c]) >>> shift(masks[c]);
+    }
+  }
+  return image({ x: 0, y: 0, w: width, h: height }, 3, data);
+}
+
+// Presses keys in order, each a press and a release, as a player types.
+export async function type(page, keys) {
+  for (const key of keys) await page.keyboard.press(key);
+}
+
+// The arrow keys' codes, which the browser's input layer wants beside their names.
+const arrowCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40 };
+const sessions = new WeakMap();
+
+// Presses and releases arrow keys in order, as type does, but sends them all at once: the
+// browser still delivers them one by one in order, and a busy machine does not make each key
+// wait for the answer to the one before.
+export async function typeArrows(page, keys) {
+  if (!sessions.has(page)) sessions.set(page, await page.context().newCDPSession(page));
+  const session = sessions.get(page);
+  const sent = [];
+  for (const key of keys) {
+    const code = arrowCodes[key];
+    assert.ok(code, `${key} is not an arrow key`);
+    for (const type of ['rawKeyDown', 'keyUp'])
+      sent.push(session.send('Input.dispatchKeyEvent', {
+        type, key, code: key, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code,
+      }));
+  }
+  await Promise.all(sent);
+}
+
+// The distinct colours of a rectangle, as "r,g,b" strings.
+export function colours(image, rect) {
+  const seen = new Set();
+  for (let y = rect.y; y < rect.y + rect.h; ++y)
+    for (let x = rect.x; x < rect.x + rect.w; ++x) seen.add(pixel(image, x, y).join());
+  return seen;
+}
+
+// Whether a rectangle holds black and white and nothing else: the status line, or the game-over
+// box with its text.
+export function blackAndWhite(image, rect) {
+  const seen = colours(image, rect);
+  return seen.size === 2 && seen.has('0,0,0') && seen.has('255,255,255');
+}
+
+// Whether the canvas shows a game in play (its status line) or the game-over screen.
+export const playing = (image) => blackAndWhite(image, statusRect);
+export const gameOver = (image) => blackAndWhite(image, gameOverBox);
+
+// Reads the canvas after each new frame until check holds for it; fails with what after timeout.
+export async function waitForCanvas(page, check, what, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const image = await readCanvas(page);
+    if (check(image)) return image;
+    assert.ok(Date.now() < end, `${what} did not show within ${timeout / 1000} s`);
+    await nextFrames(page, 1);
+  }
+}
+
+// Plays the game that runs until it is over and returns a game-over frame. Each
+// round of the four arrows steps the active piece once, whichever field is active, so the fields
+// fill up.
+export async function playToGameOver(page, timeout = 120000) {
+  const round = ['ArrowDown', 'ArrowRight', 'ArrowUp', 'ArrowLeft'];
+  const end = Date.now() + timeout;
+  for (;;) {
+    await typeArrows(page, Array(50).fill(round).flat());
+    await nextFrames(page, 1);
+    // Only the box is read while playing: the whole canvas takes far longer to move out.
+    if (gameOver(await readCanvas(page, gameOverBox))) return readCanvas(page);
+    assert.ok(Date.now() < end, `no game over after ${timeout / 1000} s of keys`);
+  }
+}

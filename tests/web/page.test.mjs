@@ -1,0 +1,183 @@
+// tests/web/page.test.mjs: the page around the game: loading, the start screen, which keys the
+// page keeps from the browser, focus inside an iframe, and a site whose pictures are broken.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  colours, differences, fieldRects, frames, launch, litCells, need, nextFrames, openGame, openPage,
+  readCanvas, startBox, waitFrames,
+} from './lib.mjs';
+import { serve } from './server.mjs';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// The panel's lines, as the page shows them.
+async function panelLines(page) {
+  const text = await page.locator('#panel').innerText();
+  return text.split('\n').filter((line) => line !== '');
+}
+
+test('the page loads: no error, no failed request, a 1280x720 canvas, progress lines', async () => {
+  const { page, problems } = await openPage(browser);
+  const requests = [];
+  const responses = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('response', (response) => responses.push(response));
+  await page.goto(need('FOURFALL_SITE_URL'));
+  await waitFrames(page, 2);
+
+  const size = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return [canvas.width, canvas.height];
+  });
+  assert.deepEqual(size, [1280, 720]);
+
+  // The game's own icon, fetched from the site itself.
+  const icon = await page.evaluate(() => document.querySelector('link[rel~="icon"]')?.href);
+  assert.ok(icon, 'the page names no icon');
+  assert.equal(new URL(icon).origin, new URL(need('FOURFALL_SITE_URL')).origin);
+  if (!responses.some((r) => r.url() === icon))
+    await page.waitForResponse((r) => r.url() === icon, { timeout: 10000 });
+  const iconResponse = responses.find((r) => r.url() === icon);
+  assert.equal(iconResponse.status(), 200);
+  assert.equal(iconResponse.headers()['content-type'], 'image/png');
+
+  // Every request stays in the site's own folder.
+  for (const url of requests)
+    assert.ok(url.startsWith(need('FOURFALL_SITE_URL')), `request outside the site: ${url}`);
+
+  // The progress lines, in the desktop program's order; only the first names a different place.
+  const desktop = readFileSync(join(need('FOURFALL_DESKTOP_REFERENCE'), 'frames.out'), 'utf8')
+    .split('\n').filter((line) => line !== '');
+  const lines = await panelLines(page);
+  const first = lines.findIndex((line) => line.endsWith('/../Resources'));
+  assert.ok(first >= 0, `no resource directory line in the panel: ${JSON.stringify(lines)}`);
+  assert.deepEqual(lines.slice(first + 1, first + desktop.length), desktop.slice(1));
+  assert.deepEqual(problems, []);
+});
+
+test('the start screen: the picture moves, the box and its texts stay', async () => {
+  const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
+  const first = await readCanvas(page);
+  await nextFrames(page, 5);
+  const second = await readCanvas(page);
+
+  const outside = differences(first, second, { except: startBox });
+  const outsideArea = 1280 * 720 - startBox.w * startBox.h;
+  assert.ok(outside.count > outsideArea / 2,
+    `only ${outside.count} of ${outsideArea} pixels outside the text box changed`);
+  assert.equal(differences(first, second, { rect: startBox }).count, 0, 'the text box changed');
+
+  // The box holds black and the three text colours.
+  assert.deepEqual([...colours(first, startBox)].sort(),
+    ['0,0,0', '0,0,255', '255,0,0', '255,255,255']);
+  assert.deepEqual(problems, []);
+});
+
+test('the game\'s keys have their default prevented, F5, F11 and Ctrl+R do not', async () => {
+  const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
+  // Every keydown is kept, and its defaultPrevented read once its dispatch is over, after every
+  // handler has run. A key that keeps its browser meaning may reload the page (F5, Ctrl+R); that
+  // is no prevented default either, and the page is watched again.
+  const watch = () => page.evaluate(() => {
+    window.seenKeys = [];
+    window.marker = true;
+    window.addEventListener('keydown', (event) => window.seenKeys.push(event), true);
+  });
+  await watch();
+  const prevented = async (key) => {
+    await page.keyboard.press(key);
+    return page.evaluate(() => {
+      if (!window.marker) return 'reloaded';
+      const event = window.seenKeys.pop();
+      return event ? event.defaultPrevented : 'no keydown';
+    });
+  };
+  const cases = [
+    ['ArrowLeft', true], ['ArrowRight', true], ['ArrowUp', true], ['ArrowDown', true],
+    ['Space', true], ['l', true], ['Enter', true],
+    ['F5', false], ['F11', false], ['Control+r', false], ['Control+l', false], ['a', false],
+    // Last: Escape ends the game.
+    ['Escape', true],
+  ];
+  for (const [key, expected] of cases) {
+    const got = await prevented(key);
+    if (got === 'reloaded') {
+      assert.equal(expected, false, `${key} reloaded the page`);
+      await waitFrames(page, 2);
+      await watch();
+    } else {
+      assert.equal(got, expected, `${key}: defaultPrevented`);
+    }
+  }
+  assert.deepEqual(problems, []);
+});
+
+test('in an iframe, a click outside and a click on the canvas give the game the keys again',
+  async (t) => {
+    const site = need('FOURFALL_SITE_URL');
+    const { page, problems } = await openPage(browser);
+    // A game host's page on another origin (localhost, not 127.0.0.1), with something else to
+    // click.
+    const hostDir = mkdtempSync(join(tmpdir(), 'fourfall-host-'));
+    writeFileSync(join(hostDir, 'index.html'),
+      `<!doctype html><title>host</title><link rel="icon" href="data:,">
+       <button id="outside">elsewhere</button>
+       <iframe id="game" src="${site}" width="1300" height="800"></iframe>`);
+    const host = await serve(hostDir);
+    t.after(async () => {
+      await host.close();
+      rmSync(hostDir, { recursive: true });
+    });
+    await page.goto(`http://localhost:${host.port}/`);
+    const frame = page.frameLocator('#game');
+    const game = page.frames().find((f) => f.url() === site);
+    assert.ok(game, 'the iframe did not load the site');
+    await waitFrames(game, 2);
+    const canvas = frame.locator('#canvas');
+    await canvas.click();
+    await page.keyboard.press('Enter');
+    await nextFrames(game, 3);
+    const before = litCells(await readCanvas(game, fieldRects[1]), 1);
+    assert.ok(before.length > 0, 'no piece in the bottom field after Return');
+
+    // With the keyboard elsewhere the game sees no key.
+    await page.click('#outside');
+    await page.keyboard.press('ArrowLeft');
+    await nextFrames(game, 3);
+    const unmoved = litCells(await readCanvas(game, fieldRects[1]), 1);
+    assert.deepEqual(unmoved.map((c) => c.column), before.map((c) => c.column),
+      'the piece moved while the keyboard was outside the game');
+
+    // The bottom field's pieces fall down the screen: Left moves them one column left.
+    await canvas.click();
+    await page.keyboard.press('ArrowLeft');
+    await nextFrames(game, 3);
+    const moved = litCells(await readCanvas(game, fieldRects[1]), 1);
+    assert.deepEqual(moved.map((c) => c.column), before.map((c) => c.column - 1),
+      'Left after a click on the canvas did not move the piece');
+    assert.deepEqual(problems, []);
+  });
+
+test('a site without img/list.txt shows the error on the page', async () => {
+  const { page } = await openPage(browser);
+  await page.goto(need('FOURFALL_BROKEN_URL'));
+  await page.waitForFunction(() => window.fourfall?.ended === true, null, { timeout: 30000 });
+  const message = 'Error opening list file: img/list.txt';
+  assert.ok((await panelLines(page)).includes(message), 'the panel does not show the error');
+  const ended = page.locator('#ended');
+  assert.ok(await ended.isVisible(), '#ended is not shown');
+  const text = await ended.innerText();
+  assert.ok(text.includes('The game has ended.'), `#ended says: ${text}`);
+  assert.ok(text.includes(message), `#ended does not show the error: ${text}`);
+  assert.equal(await page.evaluate(() => window.fourfall.status), 1);
+  assert.equal(await frames(page), 0, 'the broken site drew frames');
+});

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# tests/web/run.sh: the browser build's tests in the system's headless Chromium.
+#
+#   run.sh --site DIR --resources DIR --desktop DIR [TEST_FILE...]
+#
+# --site       the built site (index.html, fourfall.js, .wasm, fourfall.data, fourfall.data.js)
+# --resources  the pictures the site was packed from (a Resources directory with img/)
+# --desktop    a desktop build directory: its bin/fourfall shows the pixels the browser must equal
+#
+# Installs playwright-core from the lock file (npm ci, no browser download), makes a broken site
+# (the same site with its pictures packed again without img/list.txt), takes the desktop
+# program's reference frames, serves both sites on free ports of 127.0.0.1 and runs the tests
+# (all tests/web/*.test.mjs, or the files named) with node's test runner. Anything missing fails.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+site="" resources="" desktop=""
+tests=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --site) site=$2; shift 2 ;;
+        --resources) resources=$2; shift 2 ;;
+        --desktop) desktop=$2; shift 2 ;;
+        -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+        *) tests+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
+    esac
+done
+if [ -z "$site" ] || [ -z "$resources" ] || [ -z "$desktop" ]; then
+    echo "usage: run.sh --site DIR --resources DIR --desktop DIR [TEST_FILE...]" >&2
+    exit 2
+fi
+for file in index.html fourfall.js fourfall.wasm fourfall.data fourfall.data.js; do
+    [ -f "$site/$file" ] || fail "the site $site has no $file"
+done
+[ -f "$resources/img/list.txt" ] || fail "$resources has no img/list.txt"
+[ -x "$desktop/bin/fourfall" ] || fail "no desktop program at $desktop/bin/fourfall"
+chromium=${FOURFALL_CHROMIUM:-/usr/bin/chromium}
+packager=/usr/share/emscripten/tools/file_packager.py
+for tool in node npm cc python3 "$chromium" "$packager"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+site=$(cd "$site" && pwd)
+resources=$(cd "$resources" && pwd)
+desktop=$(cd "$desktop" && pwd)
+
+# playwright-core exactly as locked; it never downloads a browser of its own.
+(cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
+    fail "npm ci in $here"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-web.XXXXXX")
+servers=()
+cleanup() {
+    local pid
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The broken site: the same page and module, pictures packed without the list file.
+broken=$scratch/broken
+cp -r "$site" "$broken"
+cp -r "$resources" "$scratch/resources"
+rm "$scratch/resources/img/list.txt"
+(cd "$scratch" && python3 "$packager" "$broken/fourfall.data" --preload resources@/Resources \
+    --js-output="$broken/fourfall.data.js" >packager.out 2>&1) ||
+    fail "file_packager: $(tail -n 3 "$scratch/packager.out")"
+
+# The desktop program's frames with the same fixed clock as the browser's.
+fixed_seconds=1700000000
+bash "$here/desktop_reference.sh" --desktop "$desktop" --out "$scratch/desktop" \
+    --seconds "$fixed_seconds"
+
+# Serves a directory and puts the server's port in $port once it takes connections.
+port=""
+serve() {
+    local dir=$1 name=$2 pid tries=0
+    node "$here/server.mjs" "$dir" "$scratch/$name.port" >"$scratch/$name.log" 2>&1 &
+    pid=$!
+    servers+=("$pid")
+    until [ -s "$scratch/$name.port" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the $name server ended: $(cat "$scratch/$name.log")"
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || fail "the $name server did not start within 10 s"
+        sleep 0.05
+    done
+    port=$(cat "$scratch/$name.port")
+}
+serve "$site" site
+site_port=$port
+serve "$broken" broken
+broken_port=$port
+
+if [ ${#tests[@]} -eq 0 ]; then tests=("$here"/*.test.mjs); fi
+export FOURFALL_SITE_URL=http://127.0.0.1:$site_port/
+export FOURFALL_BROKEN_URL=http://127.0.0.1:$broken_port/
+export FOURFALL_DESKTOP_REFERENCE=$scratch/desktop
+export FOURFALL_FIXED_SECONDS=$fixed_seconds
+export FOURFALL_CHROMIUM=$chromium
+# One test file at a time: each drives a browser, and the machine is shared.
+node --test --test-concurrency=1 --test-reporter=spec "${tests[@]}"
