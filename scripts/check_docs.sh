@@ -133,7 +133,9 @@ for doc in "${docs[@]}"; do
 done
 
 if [ "$dead" -gt 0 ]; then
-    echo "$dead dead references in the documentation" >&2
+    plural=s
+    [ "$dead" -gt 1 ] || plural=
+    echo "$dead dead reference$plural in the documentation" >&2
     exit 1
 fi
 echo "Every link and file name in ${docs[*]} is there"
