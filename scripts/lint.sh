@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Checks the sources without running them: every C and C++ file is formatted as .clang-format
-# says, and the clang-tidy checks listed in .clang-tidy find nothing. clang-tidy reads the compile
-# commands of a configured build directory (build/ by default, as scripts/setup.sh makes it).
+# Checks the sources without running them: the documentation names no file or heading that is not
+# there (scripts/check_docs.sh), every C and C++ file is formatted as .clang-format says, and the
+# clang-tidy checks listed in .clang-tidy find nothing. clang-tidy reads the compile commands of a
+# configured build directory (build/ by default, as scripts/setup.sh makes it).
 #   bash scripts/lint.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "Checking the links and file names of the documentation"
+bash scripts/check_docs.sh
+
 bash scripts/install_packages.sh clang-format clang-tidy
 
 build=${1:-build}
