@@ -1,6 +1,7 @@
 // effects/build_images.cpp: reading the list of effect pictures and scaling each to the window.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,28 +31,28 @@ std::vector<std::string> readEntries(std::istream& in) {
 
 // Nearest-neighbour scaling: every destination pixel takes the source pixel its position falls
 // on, all four bytes, with no filtering. The products are taken in 64 bits so that no picture
-// size can make them overflow. Along a row the source column x * sw / dw is carried from one
-// pixel to the next as quotient and remainder, so the start-up pays no division per pixel.
+// size can make them overflow. The source column of each destination column is worked out once,
+// and a destination row that falls on the same source row as the row above is a copy of it, so
+// the start-up (which scales four pictures up to the window) pays little per pixel.
 void scaleInto(const Surface& from, Surface& to) {
     if (from.buffer == nullptr || from.width < 1 || from.height < 1) return;
-    // A destination without width or height has no pixel to fill (and no column step to divide).
+    // A destination without width or height has no pixel to fill (and no column to work out).
     if (to.width < 1 || to.height < 1) return;
     const int64_t sw = from.width, sh = from.height;
     const int64_t dw = to.width, dh = to.height;
-    const int64_t step = sw / dw, stepRemainder = sw % dw;
+    std::vector<int64_t> columns(static_cast<size_t>(dw));
+    for (int64_t x = 0; x < dw; ++x) columns[static_cast<size_t>(x)] = x * sw / dw;
+    int64_t lastSourceY = -1;
     for (int64_t y = 0; y < dh; ++y) {
-        const uint32_t* sourceRow = from.buffer + (y * sh / dh) * sw;
+        const int64_t sourceY = y * sh / dh;
         uint32_t* row = to.buffer + y * dw;
-        int64_t column = 0, remainder = 0;
-        for (int64_t x = 0; x < dw; ++x) {
-            row[x] = sourceRow[column];
-            column += step;
-            remainder += stepRemainder;
-            if (remainder >= dw) {
-                ++column;
-                remainder -= dw;
-            }
+        if (sourceY == lastSourceY) {
+            std::memcpy(row, row - dw, static_cast<size_t>(dw) * sizeof *row);
+            continue;
         }
+        lastSourceY = sourceY;
+        const uint32_t* sourceRow = from.buffer + sourceY * sw;
+        for (int64_t x = 0; x < dw; ++x) row[x] = sourceRow[columns[static_cast<size_t>(x)]];
     }
 }
 
