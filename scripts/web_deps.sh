@@ -32,13 +32,14 @@ apt_opts=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o Dir::Etc::SourcePart
 timed() {
     local name=$1
     shift
-    local t0 c0 t1 c1
+    # Read here: inside $(...) BASHPID is that substitution's own shell.
+    local shell=$BASHPID t0 c0 t1 c1
     t0=$(date +%s.%N)
-    c0=$(awk '{print $14+$15+$16+$17}' "/proc/$BASHPID/stat")
+    c0=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
     "$@"
     t1=$(date +%s.%N)
     # The children's CPU of this shell: user and system time of waited-for children, in ticks.
-    c1=$(awk '{print $14+$15+$16+$17}' "/proc/$BASHPID/stat")
+    c1=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
     awk -v n="$name" -v t0="$t0" -v t1="$t1" -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" \
         'BEGIN { printf "%s: %.1f s wall, %.1f s CPU\n", n, t1 - t0, c / hz }'
 }
