@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/font_data.h"
+#include "kiv/messages.h"
 #include "render/window.h"
 
 namespace fourfall {
@@ -90,63 +91,77 @@ void takePictures(Assets& from, Assets& into) {
     into.startBackground = std::move(from.startBackground);
     for (size_t n = 0; n < std::size(into.blockImages); ++n)
         into.blockImages[n] = std::move(from.blockImages[n]);
-    // What buildImages makes: the effect pictures and the scratch made with them.
-    for (size_t k = 0; k < std::size(into.effects.images); ++k)
-        into.effects.images[k] = std::move(from.effects.images[k]);
-    into.effects.morphPicks = std::move(from.effects.morphPicks);
+    // What buildImages makes: the effect pictures and the scratch made with them. The effects'
+    // weights are set after the reading, so the whole effects object goes over.
+    into.effects = std::move(from.effects);
 }
 
-// What a reading ahead reads into: storage of its own, shared with its thread, so that a reading
-// the program leaves behind writes into nothing the program's end destroys.
-struct AheadStorage {
-    Assets pictures;
-    Reading reading;
-};
-
-// A reading started ahead. A program that ends before it asked for its assets does not wait for
-// the reading, which may wait on input that never comes (a list file that is a FIFO nobody writes
-// to): the thread is left to itself with its own storage and ends with the process.
-struct ReadingAhead {
-    Assets* into = nullptr;
-    std::shared_ptr<AheadStorage> storage;
-    std::thread thread;
-
+// The pictures read ahead on a thread of their own. The object owns the thread and what it reads,
+// which it shares with the thread: a program that ends before it asked for its assets does not
+// wait for the reading, which may wait on input that never comes (a list file that is a FIFO
+// nobody writes to), and the thread is left to itself with its own storage, to end with the
+// process. Nothing the thread touches belongs to anything else.
+class ReadingAhead {
+  public:
     ReadingAhead() = default;
     ReadingAhead(const ReadingAhead&) = delete;
     ReadingAhead& operator=(const ReadingAhead&) = delete;
     ~ReadingAhead() {
-        if (thread.joinable()) thread.detach();
+        if (thread_.joinable()) thread_.detach();
     }
-} ahead;
+
+    // Starts reading for `assets`, unless a reading is under way; where no thread can be
+    // started, nothing is.
+    void start(const Assets& assets) {
+        if (thread_.joinable()) return;
+        auto storage = std::make_shared<Storage>();
+        try {
+            thread_ = std::thread([storage] { readPictures(storage->pictures, storage->reading); });
+        } catch (const std::system_error&) {
+            return;  // no thread to spare
+        }
+        storage_ = std::move(storage);
+        startedFor_ = &assets;
+    }
+
+    // Whether a reading was started for `assets` and is not taken yet.
+    bool isFor(const Assets& assets) const { return thread_.joinable() && startedFor_ == &assets; }
+
+    // Waits for the reading, hands its pictures over to `assets` and gives what it wrote.
+    Reading takeInto(Assets& assets) {
+        thread_.join();
+        const std::shared_ptr<Storage> storage = std::move(storage_);
+        startedFor_ = nullptr;
+        takePictures(storage->pictures, assets);
+        return std::move(storage->reading);
+    }
+
+  private:
+    struct Storage {
+        Assets pictures;
+        Reading reading;
+    };
+    std::shared_ptr<Storage> storage_;
+    std::thread thread_;
+    // Which assets the reading is for; only compared, never followed.
+    const Assets* startedFor_ = nullptr;
+};
+
+ReadingAhead ahead;
 
 }  // namespace
 
 void startLoadingAssets(Assets& into) {
-    if (!kCanReadAhead || ahead.into != nullptr) return;
-    auto storage = std::make_shared<AheadStorage>();
-    try {
-        ahead.thread =
-            std::thread([storage] { readPictures(storage->pictures, storage->reading); });
-    } catch (const std::system_error&) {
-        // No thread to spare: loadAssets reads the pictures in place.
-        return;
-    }
-    ahead.into = &into;
-    ahead.storage = std::move(storage);
+    if (kCanReadAhead) ahead.start(into);
 }
 
 bool loadAssets(Assets& into) {
     into.font.loadFont(fontData, fontDataSize);
     Reading reading;
-    if (ahead.into == &into) {
-        ahead.thread.join();
-        ahead.into = nullptr;
-        const std::shared_ptr<AheadStorage> storage = std::move(ahead.storage);
-        takePictures(storage->pictures, into);
-        reading = std::move(storage->reading);
-    } else {
+    if (ahead.isFor(into))
+        reading = ahead.takeInto(into);
+    else
         readPictures(into, reading);
-    }
     if (!report(reading)) return false;
     // The effects run slowly until the first key release speeds them up.
     into.effects.blendStep = 0.001f;

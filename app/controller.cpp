@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "app/loop.h"
 #include "game/score.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
@@ -12,7 +13,6 @@
 namespace fourfall {
 
 brel::Game game;
-GameState gameState = StartScreen;
 
 namespace {
 

@@ -8,12 +8,8 @@
 
 namespace fourfall {
 
-// The screen the program shows.
-enum GameState : int { Playing = 0, GameOver = 1, StartScreen = 2 };
-
-// The board of four fields, and the screen state; both belong to the main thread.
+// The board of four fields; it belongs to the main thread.
 extern brel::Game game;
-extern GameState gameState;
 
 // Removes the gravity timer, then the tick timer: also when no game ran or the game's end removed
 // them already. Returns how many of the two were still running.

@@ -9,6 +9,9 @@
 #include "render/window.h"
 
 namespace fourfall {
+
+GameState gameState = StartScreen;
+
 namespace {
 
 using namespace kiv::event;
@@ -72,7 +75,8 @@ bool loopPass(kiv::video::Surface& screen) {
     Event event;
     bool running = true;
     while (event.poll()) handleEvent(event, running);
-    if (joystick_pressed(0, KeyReturn)) running = false;
+    // Button 1 of the first joystick ends the program, as Escape does.
+    if (joystick_pressed(0, JoystickButton1)) running = false;
     // The pass that ends the program still draws and shows its frame.
     drawFrame(screen);
     kiv::system::copy_surface(screen);

@@ -6,6 +6,13 @@
 
 namespace fourfall {
 
+// The screen the program shows.
+enum GameState : int { Playing = 0, GameOver = 1, StartScreen = 2 };
+
+// The loop's screen state, on the main thread; the controller changes it when a game starts and
+// when it ends.
+extern GameState gameState;
+
 // Acts on one event as the current screen wants; clears running when the player asks to leave.
 void handleEvent(const kiv::event::Event& event, bool& running);
 

@@ -10,6 +10,7 @@
 #include "app/escapes.h"
 #include "app/loop.h"
 #include "app/resources.h"
+#include "assets/icon_data.h"
 #include "kiv/assert.h"
 #include "kiv/event.h"
 #include "kiv/random.h"
@@ -39,6 +40,7 @@ void startUp(int argc, char** argv) {
         // No option has an effect.
     }
     screen = kiv::system::create_window(fourfall::windowWidth, fourfall::windowHeight);
+    kiv::system::set_window_icon(fourfall::iconPixels, fourfall::iconSize, fourfall::iconSize);
     kiv::event::open_joysticks();
     loaded = fourfall::loadAssets();
 }

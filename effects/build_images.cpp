@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/zorn.h"
+#include "kiv/messages.h"
 
 namespace {
 
@@ -84,6 +85,6 @@ bool zorn::buildImages(const std::string& listPath, int width, int height) {
     }
     // The effects work on window-sized pictures from the first frame on; Morph's scratch is made
     // now, with the pictures, rather than in the first frame.
-    morphPicks.resize(static_cast<size_t>(std::max(width - 2, 0)) * std::max(height - 2, 0));
+    sizeMorphScratch(width, height);
     return true;
 }

@@ -75,7 +75,14 @@ Quad remainders3(Quad x) {
 Quad morphPicks4(const int* draw) {
     const Quad d0 = (Quad)loadInts(draw), d1 = (Quad)loadInts(draw + 4),
                d2 = (Quad)loadInts(draw + 8);
-    // Draws 0, 3, 6, 9 are the first picks, 1, 4, 7, 10 the second, 2, 5, 8, 11 the third.
+    // Draws 0, 3, 6, 9 are the first picks, 1, 4, 7, 10 the second, 2, 5, 8, 11 the third. A
+    // shuffle's indices 0-3 are its first operand's lanes, 4-7 its second's; the first shuffle
+    // takes three lanes from d0 and d1, the second keeps those and adds the one from d2:
+    //
+    //   lanes of d0 | d1 | d2:   0 1 2 3 | 4 5 6 7 | 8 9 10 11   (draw numbers)
+    //   p: (d0, d1) 0 3 6 7 -> draws 0 3 6 7;  (that, d2) 0 1 2 5 -> draws 0 3 6 9
+    //   q: (d0, d1) 1 4 7 7 -> draws 1 4 7 7;  (that, d2) 0 1 2 6 -> draws 1 4 7 10
+    //   t: (d0, d1) 2 5 5 5 -> draws 2 5 5 5;  (that, d2) 0 1 4 7 -> draws 2 5 8 11
     const Quad p =
         __builtin_shufflevector(__builtin_shufflevector(d0, d1, 0, 3, 6, 7), d2, 0, 1, 2, 5);
     const Quad q =
@@ -102,8 +109,15 @@ Quad choose(Quad pick, Quad first, Quad second, Quad third) {
     return (first & (Quad)(pick == 0)) | (second & (Quad)(pick == 1)) | (third & (Quad)(pick == 2));
 }
 
-// Four Morph pixels side by side. Red and blue travel together, red in the low half of a lane
-// and blue in the high half; no sum of three bytes reaches the other half.
+// Four Morph pixels side by side. Red and blue travel together in one lane, masked with
+// 0x00FF00FF:
+//
+//   bits   31-24  23-16  15-8  7-0
+//          0      blue   0     red
+//
+// Three such words add up to at most 765 in each half, below 2^16, so one addition sums the reds
+// in bits 0-15 and the blues in bits 16-31: & 0xFFFF takes the reds, >> 16 the blues. The blue
+// channel's first term is a red (the sample its first pick chooses), hence the & 0xFFFF there.
 Quad morphQuad(Quad a, Quad b, Quad c, Quad pick) {
     const Quad ar = a & 0xFF00FF, br = b & 0xFF00FF, cr = c & 0xFF00FF;
     const Quad r = (((ar + br + cr) & 0xFFFF) >> 2) + 1;
@@ -156,12 +170,12 @@ void zorn::Morph(Surface* s) {
     const int rows = s->height - 2;
     // First the draws, three per pixel in the pass's column-by-column order, kept as picks in
     // memory order; then the pixels, row by row.
-    morphPicks.resize(static_cast<size_t>(cols) * rows);
-    draws.resize(static_cast<size_t>(3) * rows);
+    sizeMorphScratch(s->width, s->height);
+    const size_t columnDraws = static_cast<size_t>(3) * rows;
     for (int i = 0; i < cols; ++i) {
-        kiv::random::fill(draws.data(), draws.size());
-        const int* draw = draws.data();
-        uint8_t* pick = morphPicks.data() + i;
+        kiv::random::fill(draws_.data(), columnDraws);
+        const int* draw = draws_.data();
+        uint8_t* pick = morphPicks_.data() + i;
         int z = 0;
         for (; z + 4 <= rows; z += 4, pick += 4 * static_cast<ptrdiff_t>(cols), draw += 12) {
             const Quad four = morphPicks4(draw);
@@ -175,7 +189,7 @@ void zorn::Morph(Surface* s) {
     for (int z = 0; z < rows; ++z) {
         uint32_t* row = rowOf(*s, z);
         const uint32_t* below = rowOf(*s, z + 1);
-        const uint8_t* pick = morphPicks.data() + static_cast<size_t>(z) * cols;
+        const uint8_t* pick = morphPicks_.data() + static_cast<size_t>(z) * cols;
         int i = 0;
         // Four pixels read their right neighbours up to column i + 4, which is written later.
         for (; i + 4 <= cols; i += 4)
@@ -183,6 +197,17 @@ void zorn::Morph(Surface* s) {
                   morphQuad(load(row + i), load(row + i + 1), load(below + i), picksOf(pick + i)));
         for (; i < cols; ++i) row[i] = morphPixel(row[i], row[i + 1], below[i], pick[i]);
     }
+}
+
+void zorn::sizeMorphScratch(int width, int height) {
+    const int cols = std::max(width - 2, 0);
+    const int rows = std::max(height - 2, 0);
+    morphPicks_.resize(static_cast<size_t>(cols) * rows);
+    if (cols > 0) draws_.resize(std::max(draws_.size(), static_cast<size_t>(3) * rows));
+}
+
+size_t zorn::scratchBytes() const {
+    return morphPicks_.size() + draws_.size() * sizeof(int);
 }
 
 void zorn::ShiftPixels(Surface* s) {
@@ -215,10 +240,10 @@ void zorn::ColorBlend(Surface* s) {
     const float weight = blendFactor;
     const bool fast = modestWeight(weight);
     const Floats weights = {weight, weight, weight, weight};
-    if (s->buffer != nullptr && s->width > 0) draws.resize(static_cast<size_t>(s->width));
+    if (s->buffer != nullptr && s->width > 0) draws_.resize(static_cast<size_t>(s->width));
     for (int z = 0; s->buffer != nullptr && z < s->height; ++z) {
         uint32_t* row = rowOf(*s, z);
-        kiv::random::fill(draws.data(), static_cast<size_t>(s->width));
+        kiv::random::fill(draws_.data(), static_cast<size_t>(s->width));
         // Where all four pictures cover the row they are read directly.
         int covered = fast ? s->width : 0;
         const uint32_t* pictures[4];
@@ -231,7 +256,7 @@ void zorn::ColorBlend(Surface* s) {
         for (; i + 4 <= covered; i += 4) {
             const Quad o = load(row + i);
             const Quad first = load(pictures[0] + i);
-            const Quad pick = (Quad)loadInts(draws.data() + i) & 3;
+            const Quad pick = (Quad)loadInts(draws_.data() + i) & 3;
             const Quad chosen = (first & (Quad)(pick == 0)) |
                                 (load(pictures[1] + i) & (Quad)(pick == 1)) |
                                 (load(pictures[2] + i) & (Quad)(pick == 2)) |
@@ -243,7 +268,7 @@ void zorn::ColorBlend(Surface* s) {
         }
         for (; i < s->width; ++i)
             row[i] = blendPixel(row[i], pictureAt(images[0].surface, i, z),
-                                pictureAt(images[draws[i] & 3].surface, i, z), weight);
+                                pictureAt(images[draws_[i] & 3].surface, i, z), weight);
     }
     blendFactor += blendStep;
 }

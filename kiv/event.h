@@ -57,6 +57,11 @@ void close_joysticks();
 int joystick_count();
 
 // Whether joystick slot index shows the hat direction or button that stands for engine code.
+// Codes 1 to 4 ask the hat for left, right, up and down (the arrow keys' codes); codes 5 to 12
+// ask buttons 1, 3, 4, 2, 8, 0, 0 and 0; any other code answers false.
 bool joystick_pressed(int index, int code);
+
+// The code that asks a joystick for its button 1.
+constexpr int JoystickButton1 = 5;
 
 }  // namespace kiv::event

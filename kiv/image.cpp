@@ -1,6 +1,5 @@
 // kiv/image.cpp: picks the image format from a file's name and moves decoded pixels into Surfaces.
 #include <cctype>
-#include <cstdio>
 
 #include "kiv/image_codecs.h"
 #include "kiv/pixel_memory.h"
@@ -21,30 +20,6 @@ ImageKind kindOf(const std::string& path) {
 }
 
 }  // namespace
-
-namespace {
-
-// The capture of the calling thread's load messages, if it has one.
-thread_local std::string* capturedMessages = nullptr;
-
-}  // namespace
-
-MessageCapture::MessageCapture(std::string& text) : previous(capturedMessages) {
-    capturedMessages = &text;
-}
-
-MessageCapture::~MessageCapture() {
-    capturedMessages = previous;
-}
-
-void reportMessage(const std::string& text) {
-    if (capturedMessages != nullptr) {
-        capturedMessages->append(text);
-        return;
-    }
-    // A name read from a list file may hold any byte, a zero byte too.
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
 
 std::string lowercase(const std::string& text) {
     std::string result = text;

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "kiv/image_codecs.h"
+#include "kiv/messages.h"
 #include "kiv/video.h"
 
 namespace kiv::video {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "kiv/image_codecs.h"
+#include "kiv/messages.h"
 #include "kiv/video.h"
 
 namespace kiv::video {

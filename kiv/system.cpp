@@ -22,7 +22,66 @@ namespace {
 // The engine's byte order: red, green, blue and alpha bytes in this order in memory.
 constexpr Uint32 kEngineFormat = SDL_PIXELFORMAT_RGBA32;
 
-SDL_Window* window = nullptr;
+// The window, and the thread that fills in the pages of its surface's pixels while the program
+// loads and draws its first frame. Those pages are fresh shared memory, and the first write to
+// each of their 900 pages would otherwise fault on its own inside the first presentation. The
+// filling writes to the window surface, so every use of the window goes through settled(), which
+// waits for the filling first: presenting, switching to full screen and back, destroying.
+class Window {
+  public:
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window (null when there is none), once nothing else is writing to its surface.
+    SDL_Window* settled() {
+#ifdef MADV_POPULATE_WRITE
+        if (filling_.joinable()) filling_.join();
+#endif
+        return handle_;
+    }
+
+    // Makes handle the window, after the one before was destroyed (settled() gave it).
+    void keep(SDL_Window* handle) {
+        settled();
+        handle_ = handle;
+    }
+
+    // Starts filling in the window surface's pages on a thread of their own: only advice, and
+    // where the kernel cannot fill pages in on advice (or the C++ library has no std::jthread, as
+    // Emscripten's), or no thread can be started, the first presentation takes the faults.
+    void startFilling() {
+#ifdef MADV_POPULATE_WRITE
+        SDL_Surface* video = SDL_GetWindowSurface(settled());
+        if (video == nullptr || video->pixels == nullptr) return;
+        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        if (page == 0) return;
+        // madvise wants the start of a page, and SDL's pixels need not begin on one (the dummy
+        // driver's do not, nor do X's without shared memory). That page start may lie before
+        // SDL's block, where no pointer derived from the block may go, so it is found as a number.
+        const auto first = reinterpret_cast<uintptr_t>(video->pixels);
+        const uintptr_t begin = first & ~(page - 1);
+        const size_t length =
+            (first - begin) + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
+        try {
+            filling_ = std::jthread([begin, length] {
+                // The one pointer made from a number: no pointer into SDL's block may reach it.
+                // NOLINTNEXTLINE(performance-no-int-to-ptr)
+                madvise(reinterpret_cast<void*>(begin), length, MADV_POPULATE_WRITE);
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the window works all the same.
+        }
+#endif
+    }
+
+  private:
+    SDL_Window* handle_ = nullptr;
+#ifdef MADV_POPULATE_WRITE
+    std::jthread filling_;
+#endif
+} window;
+
 // A surface of the window's size in the engine's byte order; it borrows the frame's pixels for
 // the length of one transfer.
 SDL_Surface* generic = nullptr;
@@ -32,48 +91,6 @@ void* genericPixels = nullptr;
 int windowWidth = 0;
 int windowHeight = 0;
 bool fullscreen = false;
-
-// Fills in the pages of the window surface's pixels while the program loads and draws its first
-// frame. They are fresh shared memory, and the first write to each of their 900 pages would
-// otherwise fault on its own inside the first presentation. Where the kernel cannot fill pages
-// in on advice (or the C++ library has no std::jthread, as Emscripten's), there is no such thread.
-#ifdef MADV_POPULATE_WRITE
-std::jthread prefaulting;
-#endif
-
-void start_prefault(SDL_Surface* video) {
-#ifdef MADV_POPULATE_WRITE
-    if (video == nullptr || video->pixels == nullptr) return;
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    if (page == 0) return;
-    // madvise wants the start of a page, and SDL's pixels need not begin on one (the dummy
-    // driver's do not, nor do X's without shared memory). That page start may lie before SDL's
-    // block, where no pointer derived from the block may go, so it is found as a number.
-    const auto first = reinterpret_cast<uintptr_t>(video->pixels);
-    const uintptr_t begin = first & ~(page - 1);
-    const size_t length =
-        (first - begin) + static_cast<size_t>(video->pitch) * static_cast<size_t>(video->h);
-    try {
-        // Only advice: where the kernel cannot, the first presentation takes the faults as before.
-        prefaulting = std::jthread([begin, length] {
-            // The one pointer made from a number: no pointer into SDL's block may reach it.
-            // NOLINTNEXTLINE(performance-no-int-to-ptr)
-            madvise(reinterpret_cast<void*>(begin), length, MADV_POPULATE_WRITE);
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: the window works all the same, its first presentation is slower.
-    }
-#else
-    (void)video;
-#endif
-}
-
-// Waits for the filling in of the window's pages, before anything writes to them.
-void finish_prefault() {
-#ifdef MADV_POPULATE_WRITE
-    if (prefaulting.joinable()) prefaulting.join();
-#endif
-}
 
 // Gives the generic surface its own zeroed pixels if it has none yet.
 void use_own_pixels() {
@@ -85,8 +102,8 @@ void use_own_pixels() {
 
 // Lays the generic surface over black on the window and shows it.
 void present_generic() {
-    finish_prefault();
-    SDL_Surface* video = SDL_GetWindowSurface(window);
+    SDL_Window* shown = window.settled();
+    SDL_Surface* video = SDL_GetWindowSurface(shown);
     if (video == nullptr) return;
     // A transfer that fails leaves the window showing the frame before; the next frame tries
     // again, and a message for every frame would flood the error stream, so results are ignored.
@@ -94,7 +111,7 @@ void present_generic() {
         SDL_FillRect(video, nullptr, 0);
         SDL_BlitSurface(generic, nullptr, video, nullptr);
     }
-    SDL_UpdateWindowSurface(window);
+    SDL_UpdateWindowSurface(shown);
 }
 
 // Why the window cannot be shown on the video driver SDL chose, or empty when it can. SDL falls
@@ -127,26 +144,39 @@ video::Surface* create_window(int width, int height) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::string reason = unseen_driver();
     SDL_Surface* made = nullptr;
+    SDL_Window* madeWindow = nullptr;
     if (reason.empty()) {
-        window = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                  height, 0);
-        if (window != nullptr && SDL_GetWindowSurface(window) != nullptr)
+        madeWindow = SDL_CreateWindow("[kiv]", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                      width, height, 0);
+        if (madeWindow != nullptr && SDL_GetWindowSurface(madeWindow) != nullptr)
             made = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4,
                                                       kEngineFormat);
         if (made == nullptr) reason = SDL_GetError();
     }
     if (made == nullptr) {
         // Nothing half-made stays behind: no window without its surfaces, no frame.
-        if (window != nullptr) SDL_DestroyWindow(window);
-        window = nullptr;
+        if (madeWindow != nullptr) SDL_DestroyWindow(madeWindow);
         delete frame;
         throw Exception("Error could not create Generic Surface", reason);
     }
     generic = made;
     windowWidth = width;
     windowHeight = height;
-    start_prefault(SDL_GetWindowSurface(window));
+    window.keep(madeWindow);
+    window.startFilling();
     return frame;
+}
+
+void set_window_icon(const uint32_t* pixels, int width, int height) {
+    SDL_Window* shown = window.settled();
+    if (shown == nullptr) return;
+    // SDL reads the pixels through a surface that borrows them, and keeps its own copy.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width,
+                                                           height, 32, width * 4, kEngineFormat);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(shown, icon);
+    SDL_FreeSurface(icon);
 }
 
 int copy_surface(video::Surface& surface) {
@@ -161,13 +191,13 @@ int copy_surface(video::Surface& surface) {
 }
 
 int quit_system() {
-    finish_prefault();
+    SDL_Window* closing = window.settled();
     SDL_FreeSurface(generic);
     generic = nullptr;
     std::free(genericPixels);
     genericPixels = nullptr;
-    if (window != nullptr) SDL_DestroyWindow(window);
-    window = nullptr;
+    if (closing != nullptr) SDL_DestroyWindow(closing);
+    window.keep(nullptr);
     SDL_Quit();
     return 0;
 }
@@ -188,12 +218,12 @@ int remove_timer(int id) {
 }
 
 void toggle_fullscreen() {
-    finish_prefault();
+    SDL_Window* resized = window.settled();
     fullscreen = !fullscreen;
-    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0) != 0)
+    if (SDL_SetWindowFullscreen(resized, fullscreen ? SDL_WINDOW_FULLSCREEN : 0) != 0)
         std::fprintf(stderr, "Could not switch to or from full screen: %s\n", SDL_GetError());
     // The size is only a request to the window system, which may answer with another.
-    SDL_SetWindowSize(window, windowWidth, windowHeight);
+    SDL_SetWindowSize(resized, windowWidth, windowHeight);
 }
 
 void* screen_pixels() {

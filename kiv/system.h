@@ -20,6 +20,11 @@ int init_system();
 // Throws Exception when the frame or the window cannot be had. The caller owns the Surface.
 video::Surface* create_window(int width, int height);
 
+// Gives the window its icon, width x height pixels in the engine's byte order (copied), which the
+// window's frame and the desktop's docks show. Without a window, or where the video driver shows
+// no icons, nothing happens.
+void set_window_icon(const uint32_t* pixels, int width, int height);
+
 // Presents a window-sized frame: laid over black with alpha as opacity. Returns 1.
 int copy_surface(video::Surface& surface);
 

@@ -98,21 +98,6 @@ enum ImageResult : int {
     ImageTooLarge = -11,
 };
 
-// While it lives, the messages that picture loads on the creating thread would write to the
-// error stream are appended to text instead, in the order they come; a load run ahead on another
-// thread can so have its messages written later, where a load in place would have written them.
-struct MessageCapture {
-    explicit MessageCapture(std::string& text);
-    ~MessageCapture();
-    MessageCapture(const MessageCapture&) = delete;
-    MessageCapture& operator=(const MessageCapture&) = delete;
-
-    std::string* previous;
-};
-
-// Writes a message of a picture load to the error stream, or to the calling thread's capture.
-void reportMessage(const std::string& text);
-
 // Reads a PNG or JPEG file into an empty Surface; returns an ImageResult. Every pixel gets
 // alpha 255. On failure the Surface is left as it was.
 int loadImage(Surface& surface, const std::string& path);

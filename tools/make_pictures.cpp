@@ -2,6 +2,7 @@
 //
 // Usage: make_pictures RESOURCES_DIR
 //        make_pictures --icons ICON_DIR SIZE...
+//        make_pictures --icon-source FILE
 //
 // Writes img/background.jpg, img/start.jpg, img/block1.jpg to img/block8.jpg, the four effect
 // pictures img/fx1.png to img/fx4.png and img/list.txt naming them. The names in list.txt are
@@ -10,6 +11,8 @@
 //
 // With --icons it writes the desktop icon instead, as ICON_DIR/NxN/apps/fourfall.png for each
 // SIZE N in pixels: the layout of an icon theme, ready to be installed under share/icons/hicolor.
+// With --icon-source it writes the window's icon as C++ source (see assets/icon_data.h).
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <iostream>
 #include <string>
 
+#include "assets/icon_data.h"
 #include "kiv/video.h"
 #include "render/window.h"
 #include "tools/pictures/backdrops.h"
@@ -84,14 +88,41 @@ bool writeIcons(const fs::path& icons, char** sizes, int count) {
     return ok;
 }
 
+// Writes the icon's pixels as the C++ source of fourfall::iconPixels (assets/icon_data.h), at
+// the size that header names.
+bool writeIconSource(const fs::path& path) {
+    kiv::video::Surface icon;
+    pictures::drawIcon(icon, fourfall::iconSize);
+    std::ofstream out(path, std::ios::binary);
+    out << "// Drawn by tools/make_pictures: the game's icon, " << fourfall::iconSize << " pixels "
+        << "on a side.\n#include \"assets/icon_data.h\"\n\nnamespace fourfall {\n\n"
+        << "const uint32_t iconPixels[iconSize * iconSize] = {\n";
+    const int count = icon.width * icon.height;
+    for (int k = 0; k < count; ++k) {
+        char word[16];
+        std::snprintf(word, sizeof word, "0x%08x,", icon.buffer[k]);
+        out << word << ((k + 1) % 8 == 0 ? "\n" : " ");
+    }
+    out << "};\n\n}  // namespace fourfall\n";
+    out.close();
+    if (!out || count != fourfall::iconSize * fourfall::iconSize) {
+        std::cerr << "make_pictures: could not write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--icons")
         return writeIcons(argv[2], argv + 3, argc - 3) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--icon-source")
+        return writeIconSource(argv[2]) ? 0 : 1;
     if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: make_pictures RESOURCES_DIR\n"
-                     "       make_pictures --icons ICON_DIR SIZE...\n";
+                     "       make_pictures --icons ICON_DIR SIZE...\n"
+                     "       make_pictures --icon-source FILE\n";
         return 2;
     }
     fs::path resources = argv[1];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller.h"
+#include "app/loop.h"
 #include "game/score.h"
 #include "kiv/event.h"
 #include "kiv/random.h"

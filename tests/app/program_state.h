@@ -3,6 +3,7 @@
 
 #include "app/assets.h"
 #include "app/controller.h"
+#include "app/loop.h"
 #include "app/screens.h"
 
 namespace fourfall::test {

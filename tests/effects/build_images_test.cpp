@@ -142,7 +142,7 @@ TEST_F(BuildImages, AWidthOrHeightOfZeroBuildsEmptyPictures) {
             EXPECT_EQ(image.surface->width, size.width);
             EXPECT_EQ(image.surface->height, size.height);
         }
-        EXPECT_TRUE(fresh.morphPicks.empty());
+        EXPECT_EQ(fresh.scratchBytes(), size_t{0});
     }
 }
 

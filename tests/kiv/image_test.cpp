@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "kiv/messages.h"
 #include "kiv/video.h"
 #include "pngsuite_names.h"
 
@@ -749,4 +750,24 @@ TEST(MessageCapture, KeepsOnlyItsOwnThreadsMessages) {
     kiv::video::reportMessage("from this thread\n");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "from the other thread\n");
     EXPECT_EQ(kept, "from this thread\n");
+}
+
+// The innermost capture takes the messages; the one it hid takes them again once it is gone.
+TEST(MessageCapture, NestedCapturesTakeTurns) {
+    std::string outer;
+    std::string inner;
+    {
+        kiv::video::MessageCapture outerCapture(outer);
+        kiv::video::reportMessage("a\n");
+        {
+            kiv::video::MessageCapture innerCapture(inner);
+            kiv::video::reportMessage("b\n");
+        }
+        kiv::video::reportMessage("c\n");
+    }
+    ::testing::internal::CaptureStderr();
+    kiv::video::reportMessage("d\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "d\n");
+    EXPECT_EQ(outer, "a\nc\n");
+    EXPECT_EQ(inner, "b\n");
 }

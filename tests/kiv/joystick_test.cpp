@@ -119,7 +119,7 @@ TEST_F(Joysticks, ButtonsAnswerTheirCodes) {
         EXPECT_EQ(pressedCodes(0), expected[button]) << "button " << button;
         EXPECT_FALSE(joystick_pressed(0, 0));
         EXPECT_FALSE(joystick_pressed(0, 13));
-        EXPECT_FALSE(joystick_pressed(1, 5)) << "slot 1 is empty";
+        EXPECT_FALSE(joystick_pressed(1, kiv::event::JoystickButton1)) << "slot 1 is empty";
         ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, button, SDL_RELEASED), 0);
     }
     pump();
@@ -145,7 +145,8 @@ TEST_F(Joysticks, OnlyFourAreStoredAndReported) {
         ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 1, SDL_PRESSED), 0);
         pump();
         for (int other = 0; other < 4; ++other)
-            EXPECT_EQ(joystick_pressed(other, 5), other == slot) << slot << " " << other;
+            EXPECT_EQ(joystick_pressed(other, kiv::event::JoystickButton1), other == slot)
+                << slot << " " << other;
         ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 1, SDL_RELEASED), 0);
         SDL_JoystickClose(pad);
     }

@@ -20,21 +20,39 @@ BUILD=""
 
 # The hicolor sizes the icon comes in.
 icon_sizes=(48 64 128 256 512)
+# The game's id in menus and software centres: the menu entry, icon and metainfo are named by it.
+app_id=io.github.fourfall.fourfall
 # Where the .deb puts the program.
 deb_program=/usr/lib/games/fourfall/bin/fourfall
 
+# The running game's window belongs to the menu entry in DESKTOP_FILE: its class is the entry's
+# StartupWMClass, so a dock groups it under the entry's icon, and it shows the game's icon.
+expect_window_of_entry() {
+    local desktop_file=$1 class wm_class icon
+    class=$(sed -n 's/^StartupWMClass=//p' "$desktop_file")
+    [ -n "$class" ] || fail "$desktop_file names no StartupWMClass"
+    wm_class=$(xprop -id "$WINDOW" WM_CLASS) || fail "xprop WM_CLASS"
+    [ "$wm_class" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ] ||
+        fail "the window's class is $wm_class, the menu entry's $class"
+    # xprop draws the icon it finds after a line "Icon (WIDTH x HEIGHT):".
+    icon=$(xprop -id "$WINDOW" -notype _NET_WM_ICON) || fail "xprop _NET_WM_ICON"
+    [[ "$icon" == *"Icon (64 x 64):"* ]] || fail "the window has no 64x64 icon: ${icon:0:200}"
+}
+
 # Starts the game from a directory of its own through COMMAND (exec'd there, so a plain name is
-# looked up on the PATH), checks its window and start screen, ends it with Escape, and checks
-# that it printed the resource directory FIRST_LINE and no errors.
+# looked up on the PATH), checks its window, that it belongs to the menu entry DESKTOP_FILE, and
+# its start screen, ends it with Escape, and checks that it printed the resource directory
+# FIRST_LINE and no errors.
 # Needs e2e_begin first.
 run_game_by() {
-    local command=$1 first_line=$2
+    local command=$1 first_line=$2 desktop_file=$3
     local cwd
     cwd=$(mktemp -d "$E2E_DIR/cwd.XXXXXX") || fail "no directory to start from"
     start_xvfb
     FOURFALL=$command GAME_CWD=$cwd start_game
     wait_for_window
     expect_game_window
+    expect_window_of_entry "$desktop_file"
     wait_for_frame
     screenshot start.png
     expect_start_screen
@@ -51,13 +69,12 @@ run_game_by() {
 test_validate() {
     e2e_begin
     local out
-    out=$(desktop-file-validate "$SOURCE/packaging/fourfall.desktop" 2>&1) ||
+    out=$(desktop-file-validate "$SOURCE/packaging/$app_id.desktop" 2>&1) ||
         fail "desktop-file-validate: $out"
     [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
-    # The id is the game's plain name, like its package and command: the project has no domain of
-    # its own to build a reverse-DNS id from, so that one remark is only information.
-    out=$(appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
-        "$BUILD/packaging/fourfall.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
+    # Strict: any remark but a pedantic hint fails.
+    out=$(appstreamcli validate --no-net --strict "$BUILD/packaging/$app_id.metainfo.xml" 2>&1) ||
+        fail "appstreamcli: $out"
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$BUILD/packaging/fourfall.6" 2>&1 >/dev/null) ||
         fail "man could not format the page: $out"
     [ -z "$out" ] || fail "man --warnings: $out"
@@ -88,27 +105,28 @@ test_installed_tree() {
     link=$(readlink "$prefix/lib/games/fourfall/Resources") || fail "Resources is not a link"
     [ "$link" = "../../../share/games/fourfall" ] || fail "Resources links to '$link'"
     [ -f "$prefix/lib/games/fourfall/Resources/img/list.txt" ] || fail "no pictures behind the link"
-    [ -f "$prefix/share/applications/fourfall.desktop" ] || fail "no menu entry"
-    [ -f "$prefix/share/metainfo/fourfall.metainfo.xml" ] || fail "no metainfo"
+    [ -f "$prefix/share/applications/$app_id.desktop" ] || fail "no menu entry"
+    [ -f "$prefix/share/metainfo/$app_id.metainfo.xml" ] || fail "no metainfo"
     [ -f "$prefix/share/man/man6/fourfall.6.gz" ] || fail "no manual page"
     [ -f "$prefix/share/doc/fourfall/copyright" ] || fail "no copyright file"
     local size facts
     for size in "${icon_sizes[@]}"; do
-        facts=$(icon_facts "$prefix/share/icons/hicolor/${size}x${size}/apps/fourfall.png") ||
+        facts=$(icon_facts "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png") ||
             fail "no ${size}x${size} icon"
         [ "$facts" = "${size}x${size} 0" ] || fail "${size}x${size} icon: size and corner alpha $facts"
     done
     # The metainfo's launchable menu entry is where it says.
     local out
-    out=$(appstreamcli validate-tree --no-net --override=cid-desktopapp-is-not-rdns=info \
-        "$E2E_DIR/root" 2>&1) || fail "appstreamcli validate-tree: $out"
+    out=$(appstreamcli validate-tree --no-net --strict "$E2E_DIR/root" 2>&1) ||
+        fail "appstreamcli validate-tree: $out"
 
     # Moved as a whole and started through a link, as a player might put it in ~/bin.
     local moved=$E2E_DIR/moved
     mv "$prefix" "$moved" || fail "could not move the tree"
     mkdir -p "$E2E_DIR/bin" && ln -s "$moved/games/fourfall" "$E2E_DIR/bin/fourfall" ||
         fail "could not link the command"
-    run_game_by "$E2E_DIR/bin/fourfall" "$(readlink -f "$moved")/lib/games/fourfall/bin/../Resources"
+    run_game_by "$E2E_DIR/bin/fourfall" "$(readlink -f "$moved")/lib/games/fourfall/bin/../Resources" \
+        "$moved/share/applications/$app_id.desktop"
 }
 
 # Builds the .deb and the .tar.gz into DIR with CPack.
@@ -139,7 +157,10 @@ test_packages() {
     e2e_begin
     make_packages "$E2E_DIR/packages"
     local out
-    out=$(lintian --fail-on error,warning "$DEB" 2>&1) || fail "lintian: $out"
+    out=$(lintian --fail-on error,warning --display-info "$DEB" 2>&1) || fail "lintian: $out"
+    # Debian builds every package with its hardening flags; lintian tells of a binary without
+    # them only as information, which is not let through either.
+    if grep -E '(^| )hardening-' <<<"$out"; then fail "lintian: a binary without hardening: $out"; fi
     [ "$(dpkg-deb -f "$DEB" Section)" = games ] || fail "section '$(dpkg-deb -f "$DEB" Section)'"
     local depends package
     depends=$(dpkg-deb -f "$DEB" Depends)
@@ -239,15 +260,16 @@ test_install() {
     (
         FOURFALL=$deb_program
         e2e_begin
-        [ -f /usr/share/applications/fourfall.desktop ] || fail "no menu entry"
-        [ -f /usr/share/icons/hicolor/48x48/apps/fourfall.png ] || fail "no icon"
+        [ -f "/usr/share/applications/$app_id.desktop" ] || fail "no menu entry"
+        [ -f "/usr/share/icons/hicolor/48x48/apps/$app_id.png" ] || fail "no icon"
         [ "$(man -w fourfall 2>&1)" = /usr/share/man/man6/fourfall.6.gz ] ||
             fail "man finds '$(man -w fourfall 2>&1)'"
         # A player's PATH has the games directory; root's has not by default.
         PATH=$PATH:/usr/local/games:/usr/games
         [ "$(command -v fourfall)" = /usr/games/fourfall ] ||
             fail "fourfall on the PATH is '$(command -v fourfall)'"
-        run_game_by fourfall "$(dirname "$deb_program")/../Resources"
+        run_game_by fourfall "$(dirname "$deb_program")/../Resources" \
+            "/usr/share/applications/$app_id.desktop"
     )
 
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -q fourfall \
