@@ -92,7 +92,7 @@ for pkg in zlib libpng1.6 libjpeg-turbo libsdl2; do
     [ -n "$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*")" ] || need_update=1
 done
 if [ $need_update = 1 ]; then
-    timed "apt-get update (private lists)" apt-get "${apt_opts[@]}" update >/dev/null
+    timed "apt-get update (private lists)" logged "$aptdir/update.log" apt-get "${apt_opts[@]}" update
 fi
 
 declare -A dirs
