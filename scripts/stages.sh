@@ -5,6 +5,9 @@
 #   stage NAME COMMAND...         runs one stage; its status is the command's (a function given
 #                                 as COMMAND must be exported with export -f)
 #   lane COMMAND... &             a function that runs stages one after another, beside others
+#   stage_wait NAME               in a lane, waits for stage NAME of another lane to end; its
+#                                 status is that stage's (NAME must be a stage that always runs,
+#                                 a lane's first)
 #   stages_end                    waits for the lanes, prints the table; fails if any stage did
 #
 # A stage's output goes to build-logs/NAME.log and is printed whole when the stage ends, so stages
@@ -20,7 +23,7 @@ STAGE_START=$SECONDS
 stages_begin() {
     STAGE_NAMES=("$@")
     mkdir -p "$STAGE_LOGS"
-    rm -f "$STAGE_LOGS"/*.log "$STAGE_LOGS"/*.result
+    rm -f "$STAGE_LOGS"/*.log "$STAGE_LOGS"/*.result "$STAGE_LOGS"/*.result.new
     STAGE_START=$SECONDS
 }
 
@@ -41,7 +44,9 @@ stage() {
     read -r wall user sys <"$STAGE_LOGS/$name.time" || true
     local cpu="?"
     [ -n "${sys:-}" ] && cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
-    echo "$status ${wall:-?} $cpu" >"$STAGE_LOGS/$name.result"
+    # Written whole before it appears: another lane may be waiting for it (stage_wait).
+    echo "$status ${wall:-?} $cpu" >"$STAGE_LOGS/$name.result.new"
+    mv "$STAGE_LOGS/$name.result.new" "$STAGE_LOGS/$name.result"
     {
         echo "======== $name ($([ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status")," \
             "$(elapsed "${wall%.*}"))"
@@ -50,6 +55,15 @@ stage() {
     # One write for the whole log keeps it whole beside other lanes' output.
     cat "$STAGE_LOGS/$name.print"
     rm -f "$STAGE_LOGS/$name.print"
+    return "$status"
+}
+
+# Waits until stage NAME, run by another lane, has ended, and returns its status: a stage that
+# needs another lane's output starts once that is there, and not at all when it failed.
+stage_wait() {
+    local result=$STAGE_LOGS/$1.result status
+    until [ -f "$result" ]; do sleep 1; done
+    read -r status _ <"$result"
     return "$status"
 }
 

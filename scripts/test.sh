@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The whole test suite, in stages that keep both cores busy, with a table of every stage's result
-# and times at the end (logs in build-logs/). Three lanes run side by side:
+# and times at the end (logs in build-logs/). Four lanes run side by side:
 #
 #   plain:       build; format and clang-tidy; unit tests; window tests; packaging tests
 #   address:     the game under AddressSanitizer+UndefinedBehaviorSanitizer, then its two-minute
 #                soak under random input beside the build of the sanitized unit tests; those
 #                tests; the sanitized game on every spoilt file it reads, two X servers at once
 #   thread:      a whole game under ThreadSanitizer; then each fuzz target, two at a time
+#   web:         the browser build's site (scripts/web.sh --build-only); once the plain lane's
+#                build has passed, the browser tests in headless Chromium against it, with that
+#                build's desktop program for the pixels to equal
 #
 # A stage that a failed one leaves without its build is skipped and reported; every other stage
 # still runs, so one failure does not hide another.
@@ -14,11 +17,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
-# Everything any stage needs, in one go: the lanes must not race for apt's lock.
+# Everything any stage needs, in one go: the lanes must not race for apt's lock. The browser
+# tests need Chromium and node with npm; a node that is not Debian's (nodesource's) brings its
+# own npm, and Debian's npm package would not go beside it.
+web_packages=()
+command -v node >/dev/null || web_packages+=(nodejs)
+command -v npm >/dev/null || web_packages+=(npm)
+browser_build_packages=$(bash scripts/web.sh --packages)
+mapfile -t -O ${#web_packages[@]} web_packages <<<"$browser_build_packages"
 bash scripts/install_packages.sh cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev \
     libjpeg-dev libgtest-dev libx11-dev libbenchmark-dev xvfb xdotool x11-utils python3 imagemagick \
     libjpeg-turbo-progs dpkg-dev file lintian desktop-file-utils appstream man-db clang \
-    libclang-rt-14-dev clang-format clang-tidy
+    libclang-rt-14-dev clang-format clang-tidy chromium "${web_packages[@]}"
 
 # The sanitized builds build only what their stages run.
 asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
@@ -58,8 +68,18 @@ thread_lane() {
     stage fuzz bash fuzz/run.sh || true
 }
 
-stages_begin build lint unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz
+web_lane() {
+    stage web-build bash scripts/web.sh --build-only || return 0
+    # The pixels to equal come from the desktop program of the plain lane's build.
+    stage_wait build || return 0
+    stage web-test bash tests/web/run.sh --site build-web/site \
+        --resources build-web/game/Resources --desktop build || true
+}
+
+stages_begin build lint unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz \
+    web-build web-test
 plain_lane &
 address_lane &
 thread_lane &
+web_lane &
 stages_end

@@ -14,8 +14,7 @@ work=$root/deps-build
 aptdir=$root/apt
 mkdir -p "$prefix" "$src" "$work" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
 
-# Debian's emscripten calls node, which must find Debian's node-acorn under /usr/share/nodejs.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+source scripts/web_env.sh
 command -v emcmake >/dev/null || { echo "emcmake not found: install Debian's emscripten" >&2; exit 1; }
 jobs=$(nproc)
 
@@ -28,19 +27,34 @@ apt_opts=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o Dir::Etc::SourcePart
     -o "Dir::State::Lists=$aptdir/lists" -o "Dir::Cache=$aptdir/cache"
     -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
 
-# timed NAME CMD...: runs CMD and prints its wall and CPU seconds (children included).
+# timed NAME CMD...: runs CMD and prints its wall and CPU seconds (children included). It may run
+# in a subshell of its own beside another, so it reads the times of the shell it runs in.
 timed() {
     local name=$1
     shift
-    local t0 c0 t1 c1
+    # Read here: inside $(...) BASHPID is that substitution's own shell.
+    local shell=$BASHPID t0 c0 t1 c1
     t0=$(date +%s.%N)
-    c0=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+    c0=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
     "$@"
     t1=$(date +%s.%N)
     # The children's CPU of this shell: user and system time of waited-for children, in ticks.
-    c1=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+    c1=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
     awk -v n="$name" -v t0="$t0" -v t1="$t1" -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" \
         'BEGIN { printf "%s: %.1f s wall, %.1f s CPU\n", n, t1 - t0, c / hz }'
+}
+
+# logged LOG CMD...: runs CMD with its output in LOG; when it fails, says so with the log's end.
+logged() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || {
+        local status=$?
+        echo "failed ($status): $*" >&2
+        tail -n 30 "$log" >&2
+        echo "(whole log: $log)" >&2
+        return "$status"
+    }
 }
 
 # fetch PACKAGE: unpacks Debian's source package PACKAGE under $src (once) and prints its directory.
@@ -55,16 +69,21 @@ fetch() {
     echo "$dir"
 }
 
+# Every configure check is a little CMake project of its own, which reads Emscripten's toolchain
+# file again; that file runs "emcc -v" twice unless it is handed the versions the first reading
+# found. Handing them on halves the calls of emcc in a check and leaves its outcome alone.
+configure=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+    "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION;EMSCRIPTEN_VERSION")
+
 # build NAME SOURCE_DIR CMAKE_OPTIONS...: configures, builds and installs one library into $prefix.
 build() {
     local name=$1 dir=$2
     shift 2
     rm -rf "${work:?}/$name"
-    emcmake cmake -S "$dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$work/$name.configure.log"
-    cmake --build "$work/$name" -j "$jobs" >"$work/$name.build.log"
-    cmake --install "$work/$name" >"$work/$name.install.log"
+    logged "$work/$name.configure.log" "${configure[@]}" -S "$dir" -B "$work/$name" -G Ninja \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@"
+    logged "$work/$name.build.log" cmake --build "$work/$name" -j "$jobs"
+    logged "$work/$name.install.log" cmake --install "$work/$name"
     touch "$prefix/.$name.done"
 }
 
@@ -73,7 +92,7 @@ for pkg in zlib libpng1.6 libjpeg-turbo libsdl2; do
     [ -n "$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*")" ] || need_update=1
 done
 if [ $need_update = 1 ]; then
-    timed "apt-get update (private lists)" apt-get "${apt_opts[@]}" update >/dev/null
+    timed "apt-get update (private lists)" logged "$aptdir/update.log" apt-get "${apt_opts[@]}" update
 fi
 
 declare -A dirs
@@ -90,31 +109,61 @@ zlib_build() {
     # empty resource file lets it configure, and nothing compiles it.
     mkdir -p "$dir/win32" && touch "$dir/win32/zlib1.rc"
     rm -rf "${work:?}/zlib"
-    emcmake cmake -S "$dir" -B "$work/zlib" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$prefix" >"$work/zlib.configure.log"
-    cmake --build "$work/zlib" -j "$jobs" --target zlibstatic >"$work/zlib.build.log"
+    logged "$work/zlib.configure.log" "${configure[@]}" -S "$dir" -B "$work/zlib" \
+        -G "Unix Makefiles"
+    logged "$work/zlib.build.log" cmake --build "$work/zlib" -j "$jobs" --target zlibstatic
     mkdir -p "$prefix/include" "$prefix/lib"
     cp "$dir/zlib.h" "$work/zlib/zconf.h" "$prefix/include/"
     cp "$work/zlib/libz.a" "$prefix/lib/"
     touch "$prefix/.zlib.done"
 }
 
+# jpeg_build SOURCE_DIR: libjpeg-turbo without its programs (cjpeg, djpeg, jpegtran, ...), which
+# nothing here runs and whose links cost more than the library: only the static library is built,
+# and it is installed by hand with its four public headers.
+jpeg_build() {
+    local dir=$1
+    rm -rf "${work:?}/libjpeg"
+    # Its size checks read a wrong size_t (9) from Emscripten's try-compile output, which leaves
+    # BIT_BUF_SIZE undefined: the wasm32 sizes are given instead.
+    logged "$work/libjpeg.configure.log" "${configure[@]}" -S "$dir" -B "$work/libjpeg" -G Ninja \
+        -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+        -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+    logged "$work/libjpeg.build.log" cmake --build "$work/libjpeg" -j "$jobs" --target jpeg-static
+    mkdir -p "$prefix/include" "$prefix/lib"
+    cp "$dir/jpeglib.h" "$dir/jmorecfg.h" "$dir/jerror.h" "$work/libjpeg/jconfig.h" \
+        "$prefix/include/"
+    cp "$work/libjpeg/libjpeg.a" "$prefix/lib/"
+    touch "$prefix/.libjpeg.done"
+}
+
+# SDL2's configure runs about 300 checks one after another on one core, so it goes beside the
+# other three libraries, which need each other in turn (libpng needs zlib) but not SDL.
+# Its job gets a process group of its own, so that a failure of the others (or Ctrl-C) stops it
+# whole.
+sdl=""
+trap 'if [ -n "$sdl" ]; then kill -- "-$sdl" 2>/dev/null || true; fi' EXIT
+if [ ! -e "$prefix/.sdl2.done" ]; then
+    set -m
+    timed SDL2 build sdl2 "${dirs[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
+    sdl=$!
+    set +m
+fi
 if [ ! -e "$prefix/.zlib.done" ]; then
     timed zlib zlib_build "${dirs[zlib]}"
 fi
 if [ ! -e "$prefix/.libpng.done" ]; then
     timed libpng build libpng "${dirs[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
         -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
-        -DZLIB_ROOT="$prefix" -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+        -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 fi
 if [ ! -e "$prefix/.libjpeg.done" ]; then
-    # Its size checks read a wrong size_t (9) from Emscripten's try-compile output, which leaves
-    # BIT_BUF_SIZE undefined: the wasm32 sizes are given instead.
-    timed libjpeg-turbo build libjpeg "${dirs[libjpeg-turbo]}" -DENABLE_SHARED=OFF \
-        -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
-        -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+    timed libjpeg-turbo jpeg_build "${dirs[libjpeg-turbo]}"
 fi
-if [ ! -e "$prefix/.sdl2.done" ]; then
-    timed SDL2 build sdl2 "${dirs[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+if [ -n "$sdl" ]; then
+    status=0
+    wait "$sdl" || status=$?
+    sdl=""
+    [ "$status" -eq 0 ] || { echo "SDL2 failed (logs in $work)" >&2; exit 1; }
 fi
 echo "web dependencies in $prefix"
