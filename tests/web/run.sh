@@ -44,6 +44,9 @@ packager=/usr/share/emscripten/tools/file_packager.py
 for tool in node npm cc python3 "$chromium" "$packager"; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
+# playwright-core as locked and the test runner's options want node 20 or later.
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+[ "$node_major" -ge 20 ] || fail "the browser tests need node 20 or later; this is $(node --version)"
 site=$(cd "$site" && pwd)
 resources=$(cd "$resources" && pwd)
 desktop=$(cd "$desktop" && pwd)
