@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Emscripten and its JavaScript parser; apt-get source's unpacking (dpkg-dev, xz-utils, bzip2 for
-# zlib's tarball); the desktop build of the tools; python3 for Emscripten and the server.
+# zlib's tarball); the desktop build of the tools; python3 for Emscripten. Emscripten brings node,
+# which runs the server.
 packages=(emscripten node-acorn dpkg-dev xz-utils bzip2 cmake ninja-build g++ pkg-config
     libsdl2-dev libpng-dev libjpeg-dev python3)
 
@@ -48,30 +49,6 @@ cmake --build build-web/game --target site
 echo "The site is in build-web/site/ (a static folder: any web host serves it as it is)."
 [ "$serve" = 1 ] || exit 0
 
-# python's own server, bound to this machine only, serving the site's folder alone; .wasm goes out
-# as application/wasm, which the browser's streaming compilation insists on.
-server='
-import functools, http.server, sys
-
-class Site(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
-        ".js": "text/javascript",
-        ".html": "text/html",
-        ".png": "image/png",
-        ".data": "application/octet-stream",
-    }
-
-host, port, folder = "127.0.0.1", 8000, sys.argv[1]
-try:
-    httpd = http.server.ThreadingHTTPServer((host, port), functools.partial(Site, directory=folder))
-except OSError as error:
-    sys.exit(f"Cannot serve at http://{host}:{port}/: {error.strerror}")
-print(f"Serving {folder} at http://{host}:{port}/ (Ctrl-C stops)", flush=True)
-try:
-    httpd.serve_forever()
-except KeyboardInterrupt:
-    pass
-'
-exec python3 -c "$server" "$PWD/build-web/site"
+# The site's own server (web/serve.mjs), bound to this machine only, serving the site's folder
+# alone; .wasm goes out as application/wasm, which the browser's streaming compilation insists on.
+exec node web/serve.mjs "$PWD/build-web/site" 8000

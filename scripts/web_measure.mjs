@@ -20,7 +20,7 @@ import { fileURLToPath } from 'node:url';
 import {
   launch, nextFrames, openPage, playToGameOver, playing, waitForCanvas, waitFrames,
 } from '../tests/web/lib.mjs';
-import { serve } from '../tests/web/server.mjs';
+import { serve } from '../web/serve.mjs';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const options = { site: 'build-web/site', bench: 'build/bin/fourfall-bench', seconds: '5' };

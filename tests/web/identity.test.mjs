@@ -2,22 +2,16 @@
 // desktop program, byte for byte.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  differences, keptFrame, launch, need, openGame, readPicture, startBox,
+  browserForFile, differences, keptFrame, need, openGame, readPicture, startBox,
 } from './lib.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = browserForFile();
 
 test('start frames 1 and 40 equal the desktop program\'s outside the text box', async (t) => {
   const reference = need('FOURFALL_DESKTOP_REFERENCE');
-  const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'), {
+  const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'), {
     clock: true,
     frames: [1, 40],
   });

@@ -2,6 +2,7 @@
 // counter, the canvas's pixels and the screen's rectangles.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 // The canvas's size, which is the game's window size.
@@ -35,6 +36,19 @@ export function need(name) {
 
 // Chromium from the system, headless, with a fresh profile of Playwright's own making and
 // nothing that talks to the network by itself.
+// One browser for the tests of a file: launched before its first test and closed after its last;
+// the function given back returns it.
+export function browserForFile() {
+  let browser;
+  before(async () => {
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return () => browser;
+}
+
 export async function launch() {
   return chromium.launch({
     executablePath: process.env.FOURFALL_CHROMIUM || '/usr/bin/chromium',

@@ -4,20 +4,14 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  colours, differences, fieldRects, frames, launch, litCells, need, nextFrames, openGame, openPage,
-  readCanvas, startBox, waitFrames,
+  browserForFile, colours, differences, fieldRects, frames, litCells, need, nextFrames, openGame,
+  openPage, readCanvas, startBox, waitFrames,
 } from './lib.mjs';
-import { serve } from './server.mjs';
+import { serve } from '../../web/serve.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = browserForFile();
 
 // The panel's lines, as the page shows them.
 async function panelLines(page) {
@@ -26,7 +20,7 @@ async function panelLines(page) {
 }
 
 test('the page loads: no error, no failed request, a 1280x720 canvas, progress lines', async () => {
-  const { page, problems } = await openPage(browser);
+  const { page, problems } = await openPage(browser());
   const requests = [];
   const responses = [];
   page.on('request', (request) => requests.push(request.url()));
@@ -65,7 +59,7 @@ test('the page loads: no error, no failed request, a 1280x720 canvas, progress l
 });
 
 test('the start screen: the picture moves, the box and its texts stay', async () => {
-  const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
+  const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'));
   const first = await readCanvas(page);
   await nextFrames(page, 5);
   const second = await readCanvas(page);
@@ -83,7 +77,7 @@ test('the start screen: the picture moves, the box and its texts stay', async ()
 });
 
 test('the game\'s keys have their default prevented, F5, F11 and Ctrl+R do not', async () => {
-  const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
+  const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'));
   // Every keydown is kept, and its defaultPrevented read once its dispatch is over, after every
   // handler has run. A key that keeps its browser meaning may reload the page (F5, Ctrl+R); that
   // is no prevented default either, and the page is watched again.
@@ -124,7 +118,7 @@ test('the game\'s keys have their default prevented, F5, F11 and Ctrl+R do not',
 test('in an iframe, a click outside and a click on the canvas give the game the keys again',
   async (t) => {
     const site = need('FOURFALL_SITE_URL');
-    const { page, problems } = await openPage(browser);
+    const { page, problems } = await openPage(browser());
     // A game host's page on another origin (localhost, not 127.0.0.1), with something else to
     // click.
     const hostDir = mkdtempSync(join(tmpdir(), 'fourfall-host-'));
@@ -168,7 +162,7 @@ test('in an iframe, a click outside and a click on the canvas give the game the 
   });
 
 test('a site without img/list.txt shows the error on the page', async () => {
-  const { page } = await openPage(browser);
+  const { page } = await openPage(browser());
   await page.goto(need('FOURFALL_BROKEN_URL'));
   await page.waitForFunction(() => window.fourfall?.ended === true, null, { timeout: 30000 });
   const message = 'Error opening list file: img/list.txt';

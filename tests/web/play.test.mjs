@@ -4,19 +4,14 @@
 // program and the page says so.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  differences, fieldRects, frames, gameOver, gameOverBox, launch, lit, litCells, need, nextFrames,
-  openGame, playToGameOver, playing, readCanvas, readPicture, statusRect, type, waitForCanvas,
+  browserForFile, differences, fieldRects, frames, gameOver, gameOverBox, lit, litCells, need,
+  nextFrames, openGame, playToGameOver, playing, readCanvas, readPicture, statusRect, type,
+  waitForCanvas,
 } from './lib.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = browserForFile();
 
 // The piece's cells in the bottom field, the active one when a game starts, in reading order.
 function piece(image) {
@@ -40,7 +35,7 @@ function shift(from, to) {
 }
 
 test('Return starts a game; its status line, keys and overlay', async (t) => {
-  const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
+  const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'));
   await page.keyboard.press('Enter');
   const image = await waitForCanvas(page, playing, 'the status line');
 
@@ -110,7 +105,7 @@ test('Return starts a game; its status line, keys and overlay', async (t) => {
 });
 
 test('a whole game reaches the animated game-over screen; Escape then ends it', async () => {
-  const { page, problems } = await openGame(browser, need('FOURFALL_SITE_URL'));
+  const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'));
   await page.keyboard.press('Enter');
   await waitForCanvas(page, playing, 'the status line');
 

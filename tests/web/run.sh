@@ -93,7 +93,7 @@ bash "$here/desktop_reference.sh" --desktop "$desktop" --out "$scratch/desktop" 
 port=""
 serve() {
     local dir=$1 name=$2 pid tries=0
-    "$node" "$here/server.mjs" "$dir" "$scratch/$name.port" >"$scratch/$name.log" 2>&1 &
+    "$node" "$here/../../web/serve.mjs" "$dir" 0 "$scratch/$name.port" >"$scratch/$name.log" 2>&1 &
     pid=$!
     servers+=("$pid")
     until [ -s "$scratch/$name.port" ]; do

@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import {
   launch, nextFrames, openGame, playToGameOver, playing, typeArrows, waitForCanvas,
 } from './lib.mjs';
-import { serve } from './server.mjs';
+import { serve } from '../../web/serve.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const options = { site: 'build-web/site', out: 'docs' };

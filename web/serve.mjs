@@ -1,10 +1,12 @@
-// tests/web/server.mjs: a small static file server for the browser tests, on a free port of
-// 127.0.0.1, with the types a browser needs (.wasm as application/wasm for streaming compilation).
+// web/serve.mjs: the site's small static file server, bound to 127.0.0.1 and serving one folder
+// alone, with the types a browser needs (.wasm as application/wasm for streaming compilation).
+// scripts/web.sh serves the built site with it, the browser tests their sites.
 //
-//   node server.mjs DIR PORT_FILE
+//   node web/serve.mjs DIR [PORT [PORT_FILE]]
 //
-// Serves DIR until it is stopped, and writes its port to PORT_FILE once it takes connections.
-// Also usable from another script: serve(dir) resolves to { port, close }.
+// Serves DIR until it is stopped, on PORT (0 or none: a free one), and writes the port it took to
+// PORT_FILE once it takes connections. Also usable from another script: serve(dir) resolves to
+// { port, close }.
 import { createReadStream, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -65,11 +67,18 @@ export function serve(dir, port = 0) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === resolve(new URL(import.meta.url).pathname)) {
-  const [dir, portFile] = process.argv.slice(2);
-  if (!dir || !portFile) {
-    console.error('usage: node server.mjs DIR PORT_FILE');
+  const [dir, port = '0', portFile] = process.argv.slice(2);
+  if (!dir || !/^\d+$/.test(port)) {
+    console.error('usage: node web/serve.mjs DIR [PORT [PORT_FILE]]');
     process.exit(2);
   }
-  const { port } = await serve(dir);
-  writeFileSync(portFile, `${port}\n`);
+  let server;
+  try {
+    server = await serve(dir, Number(port));
+  } catch (error) {
+    console.error(`Cannot serve at http://127.0.0.1:${port}/: ${error.message}`);
+    process.exit(1);
+  }
+  if (portFile) writeFileSync(portFile, `${server.port}\n`);
+  console.log(`Serving ${resolve(dir)} at http://127.0.0.1:${server.port}/ (Ctrl-C stops)`);
 }
