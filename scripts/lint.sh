@@ -16,8 +16,10 @@ build=${1:-build}
 dirs=(kiv game render effects app assets tools bench fuzz tests)
 
 echo "Checking the format of every source file"
-find "${dirs[@]}" -path tests/data -prune -o \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) \
-    -print0 | xargs -0 clang-format --dry-run -Werror
+# Not the test files of others, nor what npm installs (the browser tests' packages, and node itself
+# where the system's is too old, headers included).
+find "${dirs[@]}" \( -path tests/data -o -name node_modules \) -prune -o \
+    \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 # The fuzz targets are only in the compile commands of a fuzzing build, so they are left out here.
 echo "Running clang-tidy on the files built in $build"
