@@ -231,6 +231,81 @@ test_play() {
     expect_no_errors
 }
 
+# The paused screen's box, in the middle of the window, "x y w h".
+paused_box="410 300 460 120"
+
+# Whether the latest screenshot shows a paused game: the status line, the box with its three lines
+# in the middle, and the fields black around it.
+paused_shown() {
+    local black_parts=("352 0 576 290" "352 430 576 290" "0 180 352 320" "928 180 352 320") part
+    status_line_shown || return 1
+    # Black, and the white, red and blue of its three lines: no picture or block shows there.
+    # shellcheck disable=SC2086
+    [ "$(region_colours "$SHOT" $paused_box)" -eq 4 ] || return 1
+    for part in "${black_parts[@]}"; do
+        # shellcheck disable=SC2086
+        [ "$(region_max "$SHOT" $part)" -eq 0 ] || return 1
+    done
+}
+
+# Whether the latest screenshot shows play: the status line and a piece in some field.
+playing_shown() {
+    status_line_shown && ! lit_fields_are "0 0 0 0"
+}
+
+# The keyboard taken by another window pauses the game: its fields go black under the box and
+# the frame stands still; the focus coming back does not play on, P does. Unmapping the window,
+# as hiding or minimising it does, pauses too.
+test_pause_on_focus_loss() {
+    e2e_begin
+    open_game
+    send_key Return
+    wait_for_screen playing "$E2E_TIMEOUT" "play" playing_shown
+    local root digest
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$root" || fail "could not focus the root"
+    wait_for_screen paused "$E2E_TIMEOUT" "the paused screen" paused_shown
+    digest=$(region_digest "$SHOT" 0 0 1280 720)
+    sleep 1.5
+    focus_window
+    sleep 0.5
+    screenshot still.ppm
+    [ "$(region_digest "$SHOT" 0 0 1280 720)" = "$digest" ] ||
+        fail "the paused frame changed, or the game played on by itself ($SHOT)"
+    send_key p
+    wait_for_screen resumed "$E2E_TIMEOUT" "play after P" playing_shown
+    timeout "$E2E_TIMEOUT" xdotool windowunmap --sync "$WINDOW" || fail "could not unmap"
+    timeout "$E2E_TIMEOUT" xdotool windowmap --sync "$WINDOW" || fail "could not map"
+    wait_for_screen hidden "$E2E_TIMEOUT" "the paused screen after hiding" paused_shown
+    running "$GAME_PID" || fail "the game ended"
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+}
+
+# A paused game waits for events instead of drawing: over five seconds it uses at most 2% of a
+# core (a wide margin: a spinning loop uses all of one).
+test_paused_cpu() {
+    e2e_begin
+    open_game
+    send_key Return
+    wait_for_screen playing "$E2E_TIMEOUT" "play" playing_shown
+    send_key p
+    wait_for_screen paused "$E2E_TIMEOUT" "the paused screen" paused_shown
+    sleep 1
+    local hz before after percent
+    hz=$(getconf CLK_TCK)
+    before=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat") || fail "no CPU figure"
+    sleep 5
+    after=$(awk '{print $14 + $15}' "/proc/$GAME_PID/stat") || fail "no CPU figure"
+    percent=$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", 100 * t / hz / 5 }')
+    echo "CPU while paused: $percent% of a core ($((after - before)) ticks of 1/$hz s in 5 s)"
+    awk -v p="$percent" 'BEGIN { exit !(p <= 2) }' || fail "a paused game used $percent% of a core"
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+}
+
 main() {
     local tests=()
     while [ $# -gt 0 ]; do

@@ -26,12 +26,16 @@ export FOURFALL
 # What the player does between two looks at the screen: mostly rounds of the four arrows (each
 # steps the active piece once, whatever its field, so games do end), mixed with every other key
 # the game knows, keys it does not, and Return, which starts a game or changes a piece's shape.
+# A game that pauses goes on at the next Return or P.
 random_keys() {
     local keys=() n
     local others=(Return space l a z 1 Tab BackSpace F1 shift ctrl Home KP_Enter)
     for n in $(seq 40); do
         if [ $((RANDOM % 10)) -lt 7 ]; then
             keys+=(Down Right Up Left)
+        elif [ $((RANDOM % 10)) -eq 0 ]; then
+            # A pause and playing on at once, so that the game still comes to its end.
+            keys+=(p p)
         else
             keys+=("${others[RANDOM % ${#others[@]}]}")
         fi
@@ -45,13 +49,15 @@ random_click() {
         click $((RANDOM % 3 + 1)) || fail "could not click"
 }
 
-# Takes the keyboard focus away to the root window and gives it back.
+# Takes the keyboard focus away to the root window and gives it back, and plays on.
 focus_away_and_back() {
     local root
     root=$(xwininfo -root | awk '/Window id:/ {print $4}')
     xdotool windowfocus "$root" || fail "could not focus the root window"
     sleep 0.2
     focus_window
+    # A game in play paused when the focus went; P plays on, and does nothing on other screens.
+    timeout 30 xdotool key p || fail "could not type"
 }
 
 # The game's resident memory in kB.
