@@ -1,4 +1,4 @@
-// app/desktop_loop.cpp: the main loop on the desktop, as fast as the passes go while anything moves.
+// app/desktop_loop.cpp: the main loop on the desktop, as fast as the passes go while play moves.
 #include "app/loop.h"
 #include "kiv/event.h"
 
