@@ -137,6 +137,10 @@ int init_system() {
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0 ? 1 : 0;
 }
 
+std::string last_error() {
+    return SDL_GetError();
+}
+
 video::Surface* create_window(int width, int height) {
     video::Surface* frame = video::newSurface(width, height);
     // Presenting straight through the window system's framebuffer, without a hidden renderer,
