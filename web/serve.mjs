@@ -85,7 +85,7 @@ function writable(response) {
 // Sends one file. Its first chunk is read before the answer's head goes out, so that a file that
 // cannot be read gets a 500; a read that fails later can only cut the answer short. The file is
 // closed on every path, the browser's giving up included.
-async function sendFile(file, request, response, openFile) {
+async function sendFile(file, request, response, openFile, typeFor) {
   let handle;
   try {
     handle = await openFile(file, 'r');
@@ -94,7 +94,7 @@ async function sendFile(file, request, response, openFile) {
     let chunk = Buffer.alloc(Math.min(CHUNK, info.size));
     let got = (await handle.read(chunk, 0, chunk.length, 0)).bytesRead;
     response.writeHead(200, {
-      'content-type': typeOf(file),
+      'content-type': typeFor(file),
       'content-length': info.size,
       // Every run asks again: a test never sees a file of an earlier build. The page's service
       // worker keeps its own copies for playing offline.
@@ -126,17 +126,20 @@ async function sendFile(file, request, response, openFile) {
   }
 }
 
-// Serves dir on 127.0.0.1. options.open stands in for fs/promises' open (a test's failing disk).
+// Serves dir on 127.0.0.1. For tests: options.open stands in for fs/promises' open (a failing
+// disk), and options.types, read at each request, gives some names other types (a host that is
+// set up wrong).
 export function serve(dir, port = 0, options = {}) {
   const root = realpathSync(resolve(dir));
   const openFile = options.open || open;
+  const typeFor = (file) => options.types?.[extname(file).toLowerCase()] || typeOf(file);
   const server = createServer((request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       answer(response, 405, 'method not allowed', { allow: 'GET, HEAD' });
       return;
     }
     fileFor(root, request.url || '/')
-      .then((file) => file ? sendFile(file, request, response, openFile)
+      .then((file) => file ? sendFile(file, request, response, openFile, typeFor)
                            : answer(response, 404, 'not found'))
       .catch((error) => {
         // Nothing above is meant to throw; should it, the request fails and the server goes on.
@@ -149,8 +152,14 @@ export function serve(dir, port = 0, options = {}) {
   server.on('clientError', (error, socket) => socket.destroy());
   return new Promise((done, failed) => {
     server.once('error', failed);
-    server.listen(port, '127.0.0.1', () =>
-      done({ port: server.address().port, close: () => new Promise((r) => server.close(r)) }));
+    server.listen(port, '127.0.0.1', () => done({
+      port: server.address().port,
+      // Closes the connections a browser keeps open too, so that the server is gone at once.
+      close: () => new Promise((r) => {
+        server.close(r);
+        server.closeAllConnections();
+      }),
+    }));
   });
 }
 
