@@ -70,6 +70,6 @@ test(`${seconds} s of random keys: memory flat after the first minute, 58 frames
     // The script heap moves with garbage collection; it must not climb.
     assert.ok(scriptMax <= first.script * 1.25 + 2e6,
               `the script heap grew from ${first.script} to ${scriptMax} bytes`);
-    assert.ok(minRate >= 58, `only ${minRate.toFixed(1)} frames a second in some 10 s`);
     assert.deepEqual(problems, []);
+    assert.ok(minRate >= 58, `only ${minRate.toFixed(1)} frames a second in some 10 s`);
   });
