@@ -3,6 +3,8 @@
 // page hears of every frame put on its canvas, and of the program's end.
 #include <emscripten.h>
 
+#include <stdexcept>
+
 #include "app/escapes.h"
 #include "app/loop.h"
 
@@ -30,17 +32,26 @@ void end(int status) {
     programEnded(status);
 }
 
+// Set by the page's tests: the next pass throws, as a pass with a fault would.
+bool throwInNextPass = false;
+
 void pass(void* /*unused*/) {
     const double start = emscripten_get_now();
     bool running = true;
     bool shown = false;
-    // An exception a pass lets out ends the program with its message, as on the desktop, where it
-    // leaves main without the shutdown.
+    // An exception a pass lets out ends the program with its message and status 1. The shutdown
+    // still runs: a tab lives on after the program, and timers left running would fill the media
+    // library's queue for as long as the page stays open.
     const int failed = reportEscapes([&] {
+        if (throwInNextPass) {
+            throwInNextPass = false;
+            throw std::runtime_error("a pass failed on purpose (test hook)");
+        }
         running = loopPass(*loop.screen, &shown);
         return 0;
     });
     if (failed != 0) {
+        reportEscapes(loop.shutdown);
         end(failed);
         return;
     }
@@ -64,3 +75,9 @@ void programEnded(int status) {
 }
 
 }  // namespace fourfall
+
+// For the page's tests, which call it as Module._fourfall_throw_in_next_pass(): the next pass
+// throws, so that a test sees what a fault in a pass leaves behind.
+extern "C" EMSCRIPTEN_KEEPALIVE void fourfall_throw_in_next_pass() {
+    fourfall::throwInNextPass = true;
+}

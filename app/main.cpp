@@ -11,7 +11,6 @@
 #include "app/loop.h"
 #include "app/resources.h"
 #include "assets/icon_data.h"
-#include "kiv/assert.h"
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
@@ -35,7 +34,10 @@ void startUp(int argc, char** argv) {
     kiv::random::seed(static_cast<unsigned>(std::time(nullptr)));
     // The pictures are read on a second thread while the engine starts and the window opens.
     fourfall::startLoadingAssets();
-    KIV_ASSERT(kiv::system::init_system() == 1);
+    // Without the media library there is no window, no keys and no timers: the program ends with
+    // the library's reason (through reportEscapes, status 1).
+    if (kiv::system::init_system() != 1)
+        throw kiv::Exception("Error could not start the media library", kiv::system::last_error());
     while (getopt(argc, argv, "p") != -1) {
         // No option has an effect.
     }

@@ -134,7 +134,16 @@ std::string unseen_driver() {
 }  // namespace
 
 int init_system() {
+#ifdef __EMSCRIPTEN__
+    // In a page the game takes keys only while its canvas has the focus: a key meant for a button
+    // of the page (Escape, Enter, Space) or for another frame is not the game's.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0 ? 1 : 0;
+}
+
+std::string last_error() {
+    return SDL_GetError();
 }
 
 video::Surface* create_window(int width, int height) {

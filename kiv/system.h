@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kiv/video.h"
 
@@ -15,6 +16,10 @@ using TimerCallback = uint32_t (*)(uint32_t interval, void* param);
 
 // Starts the media library's video and joystick parts; 1 on success, 0 otherwise.
 int init_system();
+
+// The media library's own words for its latest failure (empty when it gave none), for the
+// caller's message after init_system or another call failed.
+std::string last_error();
 
 // Opens the width x height window captioned "[kiv]" and returns the frame Surface to draw into.
 // Throws Exception when the frame or the window cannot be had. The caller owns the Surface.

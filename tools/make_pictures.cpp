@@ -2,6 +2,7 @@
 //
 // Usage: make_pictures RESOURCES_DIR
 //        make_pictures --icons ICON_DIR SIZE...
+//        make_pictures --maskable-icons ICON_DIR SIZE...
 //        make_pictures --icon-source FILE
 //
 // Writes img/background.jpg, img/start.jpg, img/block1.jpg to img/block8.jpg, the four effect
@@ -11,6 +12,8 @@
 //
 // With --icons it writes the desktop icon instead, as ICON_DIR/NxN/apps/fourfall.png for each
 // SIZE N in pixels: the layout of an icon theme, ready to be installed under share/icons/hicolor.
+// With --maskable-icons it writes, as ICON_DIR/NxN/apps/fourfall-maskable.png, the icon for home
+// screens that cut icons to a shape of their own: opaque to the edges, the blocks in the middle.
 // With --icon-source it writes the window's icon as C++ source (see assets/icon_data.h).
 #include <cstdio>
 #include <cstdlib>
@@ -69,8 +72,9 @@ bool writeList(const fs::path& resources, const std::string (&names)[4]) {
     return true;
 }
 
-// Writes the icon in each of the sizes (decimal pixel counts) under icons/NxN/apps/.
-bool writeIcons(const fs::path& icons, char** sizes, int count) {
+// Writes the icon in each of the sizes (decimal pixel counts) under icons/NxN/apps/, as
+// fourfall.png, or as fourfall-maskable.png in its maskable form.
+bool writeIcons(const fs::path& icons, char** sizes, int count, bool maskable) {
     bool ok = true;
     for (int k = 0; k < count; ++k) {
         int size = std::atoi(sizes[k]);
@@ -81,8 +85,13 @@ bool writeIcons(const fs::path& icons, char** sizes, int count) {
         std::string dir = std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::error_code error;
         fs::create_directories(icons / dir, error);
-        ok = writePicture(icons, dir + "/fourfall.png",
-                          [size](kiv::video::Surface& s) { pictures::drawIcon(s, size); }) &&
+        ok = writePicture(icons, dir + (maskable ? "/fourfall-maskable.png" : "/fourfall.png"),
+                          [size, maskable](kiv::video::Surface& s) {
+                              if (maskable)
+                                  pictures::drawMaskableIcon(s, size);
+                              else
+                                  pictures::drawIcon(s, size);
+                          }) &&
              ok;
     }
     return ok;
@@ -116,12 +125,15 @@ bool writeIconSource(const fs::path& path) {
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--icons")
-        return writeIcons(argv[2], argv + 3, argc - 3) ? 0 : 1;
+        return writeIcons(argv[2], argv + 3, argc - 3, false) ? 0 : 1;
+    if (argc >= 4 && std::string(argv[1]) == "--maskable-icons")
+        return writeIcons(argv[2], argv + 3, argc - 3, true) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "--icon-source")
         return writeIconSource(argv[2]) ? 0 : 1;
     if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: make_pictures RESOURCES_DIR\n"
                      "       make_pictures --icons ICON_DIR SIZE...\n"
+                     "       make_pictures --maskable-icons ICON_DIR SIZE...\n"
                      "       make_pictures --icon-source FILE\n";
         return 2;
     }

@@ -2,7 +2,9 @@
 # tests/app/no_window_test.sh: the program started where no window can be shown. It must end at
 # once with the window message, the reason on the next line and status 1, and not run unseen until
 # it is killed; also while its pictures are still being read ahead from a list file that never
-# ends (a FIFO nobody writes to). Usage: no_window_test.sh --game PATH CASE
+# ends (a FIFO nobody writes to), and when the media library itself cannot start (a video driver
+# that does not exist): then with the start message and the library's reason.
+# Usage: no_window_test.sh --game PATH CASE
 set -euo pipefail
 
 game=""
@@ -23,7 +25,7 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime"
 
 message="Error could not create Generic Surface"
-fallback="No display could be reached; SDL fell back to its offscreen video driver, which shows nothing"
+reason="No display could be reached; SDL fell back to its offscreen video driver, which shows nothing"
 
 # A display number that no X server answers: neither its socket file nor its abstract socket.
 dead_display() {
@@ -38,8 +40,9 @@ dead_display() {
     return 1
 }
 
-# Runs the program at PROGRAM with the environment given as arguments, no video driver asked for,
-# and checks that it ends within seconds with the message and status 1.
+# Runs the program at PROGRAM with the environment given as arguments, no video driver asked for
+# unless they ask for one, and checks that it ends within seconds with the message and its reason
+# (by default the window's) and status 1.
 expect_no_window() {
     local program=$1
     shift
@@ -53,7 +56,7 @@ expect_no_window() {
         exit 1
     fi
     [ "$status" -eq 1 ] || { echo "FAIL: status $status, not 1" >&2; cat "$scratch/err" >&2; exit 1; }
-    printf '%s\n%s\n' "$message" "$fallback" >"$scratch/want"
+    printf '%s\n%s\n' "$message" "$reason" >"$scratch/want"
     if ! cmp -s "$scratch/want" "$scratch/err"; then
         echo "FAIL: the error stream differs from what was expected:" >&2
         diff "$scratch/want" "$scratch/err" >&2 || true
@@ -74,6 +77,12 @@ case $name in
     dead_display)
         display=$(dead_display)
         expect_no_window "$game" DISPLAY="$display"
+        ;;
+    no_media_library)
+        # SDL_Init fails at once for a video driver it does not have, and says so.
+        message="Error could not start the media library"
+        reason="impossible not available"
+        expect_no_window "$game" SDL_VIDEODRIVER=impossible
         ;;
     fifo_list)
         # A copy of the program's place with every picture but a list file that nobody writes to.

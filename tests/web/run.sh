@@ -110,6 +110,7 @@ serve "$broken" broken
 broken_port=$port
 
 if [ ${#tests[@]} -eq 0 ]; then tests=("$here"/*.test.mjs); fi
+export FOURFALL_SITE_DIR=$site
 export FOURFALL_SITE_URL=http://127.0.0.1:$site_port/
 export FOURFALL_BROKEN_URL=http://127.0.0.1:$broken_port/
 export FOURFALL_DESKTOP_REFERENCE=$scratch/desktop

@@ -55,6 +55,14 @@ void putWithAlpha(kiv::video::Surface& s, int x, int y, Rgb c, float alpha) {
     s.buffer[y * s.width + x] = pixel.value();
 }
 
+// The blocks: whole pixels each, the grid centred on the icon.
+void drawCells(kiv::video::Surface& s, int size, int block) {
+    int origin = (size - kGridCells * block) / 2;
+    for (const IconCell& cell : kCells)
+        drawBlock(s, origin + cell.column * block, origin + cell.row * block, block,
+                  blockLooks[cell.colour]);
+}
+
 }  // namespace
 
 void drawIcon(kiv::video::Surface& s, int size) {
@@ -70,12 +78,19 @@ void drawIcon(kiv::video::Surface& s, int size) {
             Rgb c = mix(kPlateTop, kPlateBottom, static_cast<float>(y) / static_cast<float>(plate));
             putWithAlpha(s, margin + x, margin + y, c, coverage);
         }
-    // The blocks: whole pixels each, the grid centred on the plate.
-    int block = plate * 3 / 16;
-    int origin = (size - kGridCells * block) / 2;
-    for (const IconCell& cell : kCells)
-        drawBlock(s, origin + cell.column * block, origin + cell.row * block, block,
-                  blockLooks[cell.colour]);
+    drawCells(s, size, plate * 3 / 16);
+}
+
+void drawMaskableIcon(kiv::video::Surface& s, int size) {
+    makePicture(s, size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            putWithAlpha(
+                s, x, y,
+                mix(kPlateTop, kPlateBottom, static_cast<float>(y) / static_cast<float>(size)),
+                1.0f);
+    // The grid's corners lie on the safe circle: its diagonal is 80 % of the width.
+    drawCells(s, size, static_cast<int>(0.8 * size / (std::sqrt(2.0) * kGridCells)));
 }
 
 }  // namespace pictures

@@ -10,4 +10,9 @@ namespace pictures {
 // corners outside the plate stay fully transparent.
 void drawIcon(kiv::video::Surface& s, int size);
 
+// Makes s the same icon for a home screen that cuts it to its own shape (a "maskable" icon): the
+// plate fills every pixel, opaque, and the blocks lie inside the middle circle of 80 % of the
+// width, the part that every such shape keeps.
+void drawMaskableIcon(kiv::video::Surface& s, int size);
+
 }  // namespace pictures

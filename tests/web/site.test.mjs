@@ -1,0 +1,301 @@
+// tests/web/site.test.mjs: the site as a player meets it: installable (manifest and icons), played
+// offline after one visit, replaced whole by a new build, honest about files it cannot get (with
+// Retry), too old a browser told so, keys that belong to whoever has the focus, and a pass that
+// throws ending with the shutdown. Each test serves its own copy of the site on a port of its own,
+// so that its offline copy is its own.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import {
+  browserForFile, fieldRects, frames, litCells, need, nextFrames, openPage, playing, readCanvas,
+  waitForCanvas, waitFrames,
+} from './lib.mjs';
+import { serve } from '../../web/serve.mjs';
+
+const browser = browserForFile();
+const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
+
+// A copy of the built site, served for this test alone; removed after it.
+async function siteCopy(t, options = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'fourfall-site-'));
+  cpSync(need('FOURFALL_SITE_DIR'), dir, { recursive: true });
+  const server = await serve(dir, 0, options);
+  t.after(async () => {
+    await server.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+  return { dir, server, url: `http://127.0.0.1:${server.port}/` };
+}
+
+// Waits until a service worker controls the page and its cache is filled.
+async function waitOffline(page) {
+  await page.waitForFunction(async () => {
+    if (!navigator.serviceWorker.controller) return false;
+    const names = await caches.keys();
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 5;
+  }, null, { timeout: 30000, polling: 200 });
+}
+
+test('the manifest names the game, full screen and landscape, with its icons', async (t) => {
+  const { url } = await siteCopy(t);
+  const { page, problems } = await openPage(browser());
+  await page.goto(url);
+  await waitFrames(page, 2);
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const corner = context.getImageData(0, 0, 1, 1).data[3];
+      icons.push({ ...icon, width: bitmap.width, height: bitmap.height, corner });
+    }
+    return { manifest, icons };
+  });
+  const { manifest, icons } = found;
+  assert.equal(manifest.name, 'fourfall');
+  assert.equal(manifest.short_name, 'fourfall');
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'landscape');
+  assert.ok(manifest.background_color && manifest.theme_color, 'no colours');
+  for (const size of [192, 512])
+    for (const purpose of ['any', 'maskable']) {
+      const icon = icons.find((i) => i.sizes === `${size}x${size}` && i.purpose === purpose);
+      assert.ok(icon, `no ${purpose} icon of ${size}`);
+      assert.deepEqual([icon.width, icon.height], [size, size], icon.src);
+      // The plain icon leaves its corners clear round its rounded plate; a maskable one is
+      // cut by the home screen and must fill them.
+      assert.equal(icon.corner, purpose === 'maskable' ? 255 : 0, `${icon.src}: corner alpha`);
+    }
+  assert.deepEqual(problems, []);
+});
+
+test('after one visit the game starts with the network off, and Return starts a game',
+  async (t) => {
+    const { server, url } = await siteCopy(t);
+    const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+    await page.goto(url);
+    await waitFrames(page, 2);
+    await waitOffline(page);
+
+    // No network: the page is told so, and the server is gone too.
+    await server.close();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.reload();
+    await waitFrames(page, 2);
+    await page.locator('#canvas').click();
+    await page.keyboard.press('Enter');
+    await waitForCanvas(page, playing, 'the status line');
+    assert.equal(await page.evaluate(() => window.fourfall.failed), null);
+    assert.deepEqual(problems, []);
+  });
+
+// Skipped for now: in headless Chromium under Playwright, the page's registration.update() on a
+// visit after the first never settles, so the new build's worker is never installed by a visit.
+test('a new build replaces the old one whole on a later visit, and the old cache goes',
+  { skip: 'registration.update() never settles on a second visit in headless Chromium' },
+  async (t) => {
+    const { dir, url } = await siteCopy(t);
+    const { page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+    await page.goto(url);
+    await waitFrames(page, 2);
+    await waitOffline(page);
+    const [oldCache] = await page.evaluate(() => caches.keys());
+
+    // The next build: a page that looks different and a module that says it is new, with the
+    // worker written for them as the build writes it.
+    const index = join(dir, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>fourfall</h1>',
+                                                             '<h1>fourfall, built again</h1>'));
+    writeFileSync(join(dir, 'fourfall.js'),
+                  `${readFileSync(join(dir, 'fourfall.js'), 'utf8')}\nwindow.builtAgain = true;\n`);
+    execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(root, 'web/sw.js')}`, '-P',
+                           join(root, 'web/stamp_worker.cmake')]);
+
+    // Each visit runs one build whole: the new page never runs the old module, nor the reverse.
+    let visits = 0;
+    for (;;) {
+      await page.reload();
+      await waitFrames(page, 2);
+      ++visits;
+      const seen = await page.evaluate(() => ({
+        page: document.querySelector('h1').textContent,
+        module: window.builtAgain === true,
+      }));
+      assert.equal(seen.module, seen.page === 'fourfall, built again',
+                   `visit ${visits} mixed two builds: ${JSON.stringify(seen)}`);
+      if (seen.module) break;
+      assert.ok(visits < 5, 'the new build did not come within 5 visits');
+      // The browser looks for a new worker at each visit; let it finish installing it.
+      await page.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration && !registration.installing && !registration.waiting;
+      }, null, { timeout: 30000, polling: 200 });
+    }
+    const names = await page.evaluate(() => caches.keys());
+    assert.equal(names.length, 1, `caches: ${names}`);
+    assert.notEqual(names[0], oldCache, 'the old build\'s cache is still the one in use');
+    assert.deepEqual(problems, []);
+  });
+
+test('a file that cannot be had is named with its reason and Retry; once back, Retry plays',
+  async (t) => {
+    const types = {};
+    const { dir, url } = await siteCopy(t, { types });
+    const cases = [
+      {
+        what: 'the module missing',
+        file: 'fourfall.wasm',
+        reason: /404/,
+        spoil: () => renameSync(join(dir, 'fourfall.wasm'), join(dir, 'away')),
+        mend: () => renameSync(join(dir, 'away'), join(dir, 'fourfall.wasm')),
+      },
+      {
+        what: 'the pictures missing',
+        file: 'fourfall.data',
+        reason: /404/,
+        spoil: () => renameSync(join(dir, 'fourfall.data'), join(dir, 'away')),
+        mend: () => renameSync(join(dir, 'away'), join(dir, 'fourfall.data')),
+      },
+      {
+        what: 'the module as text/plain',
+        file: 'fourfall.wasm',
+        reason: /text\/plain.*application\/wasm/,
+        spoil: () => (types['.wasm'] = 'text/plain'),
+        mend: () => delete types['.wasm'],
+      },
+      {
+        what: 'the network failing for the pictures',
+        file: 'fourfall.data',
+        reason: /network failed/,
+        spoil: (page) => page.route('**/fourfall.data', (route) => route.abort('failed')),
+        mend: (page) => page.unroute('**/fourfall.data'),
+      },
+    ];
+    for (const c of cases) {
+      const { page, context } = await openPage(browser());
+      await c.spoil(page);
+      await page.goto(url);
+      const failed = page.locator('#failed');
+      await failed.waitFor({ state: 'visible', timeout: 20000 });
+      const text = await failed.innerText();
+      assert.ok(text.includes(c.file), `${c.what}: the message names no ${c.file}: ${text}`);
+      assert.match(text, c.reason, `${c.what}: ${text}`);
+      assert.ok(await page.locator('#retry').isVisible(), `${c.what}: no Retry`);
+      assert.equal(await frames(page), 0, `${c.what}: frames drawn`);
+      await c.mend(page);
+      await page.locator('#retry').click();
+      await waitFrames(page, 2);
+      assert.ok(await failed.isHidden(), `${c.what}: the failure stays after Retry`);
+      await context.close();
+    }
+  });
+
+test('a browser without WebAssembly SIMD is told it is too old, and nothing is downloaded',
+  async (t) => {
+    const { url } = await siteCopy(t);
+    const { page, context } = await openPage(browser());
+    t.after(() => context.close());
+    const requests = [];
+    page.on('request', (request) => requests.push(new URL(request.url()).pathname));
+    await page.addInitScript(() => {
+      WebAssembly.validate = () => false;
+    });
+    await page.goto(url);
+    const failed = page.locator('#failed');
+    await failed.waitFor({ state: 'visible', timeout: 20000 });
+    const text = await failed.innerText();
+    assert.match(text, /too old.*WebAssembly SIMD/s);
+    assert.match(text, /Chrome.*91.*Firefox.*89.*Safari 16\.4/s);
+    assert.deepEqual(requests.filter((p) => /^\/fourfall\.(wasm|data|js|data\.js)$/.test(p)), []);
+  });
+
+// The active field's piece, as columns.
+async function pieceColumns(page) {
+  return litCells(await readCanvas(page, fieldRects[1]), 1).map((c) => c.column);
+}
+
+test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game, a click on the '
+     + 'canvas gives the arrows back to the game', async (t) => {
+  const { url } = await siteCopy(t);
+  const { page, problems, context } = await openPage(browser());
+  t.after(() => context.close());
+  await page.goto(url);
+  await waitFrames(page, 2);
+  for (let k = 0; k < 10; ++k) {
+    if (await page.evaluate(() => document.activeElement?.id === 'fullscreen')) break;
+    await page.keyboard.press('Tab');
+  }
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'fullscreen',
+               'Tab never reached the full-screen button');
+
+  // Escape with the button focused is no key of the game's.
+  await page.keyboard.press('Escape');
+  const before = await frames(page);
+  await nextFrames(page, 10);
+  assert.equal(await page.evaluate(() => window.fourfall.ended), false, 'Escape ended the game');
+  assert.ok(await frames(page) >= before + 10);
+
+  // Enter works the button: the game's screen goes full screen, and the canvas has the keys.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', null,
+                             { timeout: 10000 });
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'canvas');
+  await page.evaluate(() => document.exitFullscreen());
+
+  // Focus elsewhere, then a click on the canvas: Return starts a game, Left moves its piece.
+  await page.locator('#fullscreen').focus();
+  await page.locator('#canvas').click();
+  await page.keyboard.press('Enter');
+  await waitForCanvas(page, playing, 'the status line');
+  const start = await pieceColumns(page);
+  assert.ok(start.length > 0, 'no piece after Return');
+  await page.keyboard.press('ArrowLeft');
+  await nextFrames(page, 3);
+  assert.deepEqual(await pieceColumns(page), start.map((c) => c - 1), 'Left did not move the piece');
+  assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page scrolled');
+  assert.deepEqual(problems, []);
+});
+
+test('a pass that throws ends the program with its message, and the shutdown stops the timers',
+  async (t) => {
+    const { url } = await siteCopy(t);
+    const { page, context } = await openPage(browser());
+    t.after(() => context.close());
+    // Every timer the page sets, counted; SDL's timers are the page's timeouts.
+    await page.addInitScript(() => {
+      const set = window.setTimeout;
+      window.timeoutsSet = 0;
+      window.setTimeout = (...args) => {
+        ++window.timeoutsSet;
+        return set(...args);
+      };
+    });
+    await page.goto(url);
+    await waitFrames(page, 2);
+    await page.locator('#canvas').click();
+    await page.keyboard.press('Enter');
+    await waitForCanvas(page, playing, 'the status line');
+
+    await page.evaluate(() => Module._fourfall_throw_in_next_pass());
+    await page.waitForFunction(() => window.fourfall.ended, null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => window.fourfall.status), 1);
+    const ended = await page.locator('#ended').innerText();
+    assert.match(ended, /Unexpected error: a pass failed on purpose/);
+
+    // The game's 25 ms tick alone would set some 80 timeouts in two seconds.
+    const counted = await page.evaluate(() => window.timeoutsSet);
+    await page.waitForTimeout(2000);
+    const later = await page.evaluate(() => window.timeoutsSet);
+    assert.ok(later - counted <= 2, `${later - counted} timeouts set after the program ended`);
+  });
