@@ -77,10 +77,27 @@ void runEffect(benchmark::State& state, Pass pass) {
     }
 }
 
+// The effects as the program runs them take the widest lanes the processor has and a second
+// thread; the benchmarks' first argument is the number of threads, the second the lanes' width.
+void spreadEffects(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    const int width = state.range(1);
+    if (!assets.effects.spread(width, threads)) state.SkipWithError("no such width or threads");
+    state.SetLabel(std::to_string(threads) + " thread" + (threads > 1 ? "s, " : ", ") +
+                   std::to_string(assets.effects.laneWidth()) + " lanes");
+}
+
+void spreads(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"threads", "width"});
+    for (int threads : {1, 2}) b->Args({threads, 0});
+    b->Args({1, 4});
+}
+
 void BM_Morph(benchmark::State& state) {
+    spreadEffects(state);
     runEffect(state, [](zorn& fx, Surface* s) { fx.Morph(s); });
 }
-BENCHMARK(BM_Morph);
+BENCHMARK(BM_Morph)->Apply(spreads)->UseRealTime();
 
 void BM_MorphReference(benchmark::State& state) {
     runEffect(state, reference::Morph);
@@ -88,9 +105,10 @@ void BM_MorphReference(benchmark::State& state) {
 BENCHMARK(BM_MorphReference);
 
 void BM_ShiftPixels(benchmark::State& state) {
+    spreadEffects(state);
     runEffect(state, [](zorn& fx, Surface* s) { fx.ShiftPixels(s); });
 }
-BENCHMARK(BM_ShiftPixels);
+BENCHMARK(BM_ShiftPixels)->Apply(spreads)->UseRealTime();
 
 void BM_ShiftPixelsReference(benchmark::State& state) {
     runEffect(state, reference::ShiftPixels);
@@ -98,9 +116,10 @@ void BM_ShiftPixelsReference(benchmark::State& state) {
 BENCHMARK(BM_ShiftPixelsReference);
 
 void BM_ColorBlend(benchmark::State& state) {
+    spreadEffects(state);
     runEffect(state, [](zorn& fx, Surface* s) { fx.ColorBlend(s); });
 }
-BENCHMARK(BM_ColorBlend);
+BENCHMARK(BM_ColorBlend)->Apply(spreads)->UseRealTime();
 
 void BM_ColorBlendReference(benchmark::State& state) {
     runEffect(state, reference::ColorBlend);
