@@ -221,47 +221,55 @@ LANES_INLINE uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weigh
     return pixel(red(a), wrapByte(g), wrapByte(0.0f - v), alpha(o));
 }
 
-// The part cut into W bands, one lane each: every 32 steps each lane's ring holds the picks of
-// its band's next 32 pixels, which are then made W at a time.
+// The part in stretches of W bands: W lanes make the picks of a stretch side by side, one band
+// each, every 32 steps turning the ring's 32 values of each lane into its band's next 32 picks;
+// then the stretch's pixels follow in memory order, W at a time.
 template <int W>
 LANES_INLINE void blendPart(const BlendPart& part) {
     using U = typename Vec<W>::U;
-    if (part.end <= part.begin) return;
-    const size_t band = blendBand(part.end - part.begin, W);
+    typedef uint8_t Picks __attribute__((vector_size(W)));
+    constexpr size_t kStretch = W * kBlendBand;
     const auto weights = broadcast<W>(part.weight);
     uint32_t ring[kLaneSlots * W];
-    kiv::random::start_lanes(part.first, part.band, ring, W, W);
-    for (size_t n0 = 0; n0 < band; n0 += kLaneSlots) {
-        // n0 is a whole number of rings, so step n0 + s lands in slot s.
-        for (uint32_t s = 0; s < kLaneSlots; ++s)
-            store(ring + s * W, load<U>(ring + slot(s - 3) * W) + load<U>(ring + slot(s + 1) * W));
-        for (int lane = 0; lane < W; ++lane) {
-            const size_t from = part.begin + lane * band + n0;
-            if (from >= part.end) break;
-            const size_t count = std::min<size_t>(kLaneSlots, part.end - from);
-            uint32_t picks[kLaneSlots];
-            for (uint32_t s = 0; s < kLaneSlots; ++s) picks[s] = (ring[s * W + lane] >> 1) & 3;
-            uint32_t* pixels = part.pixels + from;
-            const uint32_t* pictures[4];
-            for (int k = 0; k < 4; ++k) pictures[k] = part.pictures[k] + from;
-            size_t i = 0;
-            for (; i + W <= count; i += W) {
-                const U o = load<U>(pixels + i);
-                const U first = load<U>(pictures[0] + i);
-                const U pick = load<U>(picks + i);
-                const U chosen = (first & (U)(pick == 0)) |
-                                 (load<U>(pictures[1] + i) & (U)(pick == 1)) |
-                                 (load<U>(pictures[2] + i) & (U)(pick == 2)) |
-                                 (load<U>(pictures[3] + i) & (U)(pick == 3));
-                const auto v = byteOf<W>(chosen, 2) * weights;
-                const auto g = byteOf<W>(first, 0) + byteOf<W>(o, 1) + v;
-                store(pixels + i, (first & 0xFF) | wrapBytes<W>(g) << 8 |
-                                      wrapBytes<W>(decltype(v){} - v) << 16 | (o & 0xFF000000u));
-            }
-            for (; i < count; ++i)
-                pixels[i] =
-                    blendPixel(pixels[i], pictures[0][i], pictures[picks[i]][i], part.weight);
+    uint8_t picks[kStretch];
+    for (size_t stretch = part.begin; stretch < part.end; stretch += kStretch) {
+        if (stretch == part.begin)
+            kiv::random::start_lanes(part.first, part.band, ring, W, W);
+        else
+            kiv::random::jump_lanes(part.others, ring, W, W);
+        const size_t count = std::min(kStretch, part.end - stretch);
+        // A stretch shorter than W bands needs the first band's steps only so far as it goes.
+        const size_t steps =
+            std::min(kBlendBand, (count + kLaneSlots - 1) / kLaneSlots * kLaneSlots);
+        for (size_t n0 = 0; n0 < steps; n0 += kLaneSlots) {
+            // n0 is a whole number of rings, so step n0 + s lands in slot s.
+            for (uint32_t s = 0; s < kLaneSlots; ++s)
+                store(ring + s * W,
+                      load<U>(ring + slot(s - 3) * W) + load<U>(ring + slot(s + 1) * W));
+            for (int lane = 0; lane < W; ++lane)
+                for (uint32_t s = 0; s < kLaneSlots; ++s)
+                    picks[lane * kBlendBand + n0 + s] =
+                        static_cast<uint8_t>((ring[s * W + lane] >> 1) & 3);
         }
+        uint32_t* pixels = part.pixels + stretch;
+        const uint32_t* pictures[4];
+        for (int k = 0; k < 4; ++k) pictures[k] = part.pictures[k] + stretch;
+        size_t i = 0;
+        for (; i + W <= count; i += W) {
+            const U o = load<U>(pixels + i);
+            const U first = load<U>(pictures[0] + i);
+            const U pick = __builtin_convertvector(load<Picks>(picks + i), U);
+            const U chosen = (first & (U)(pick == 0)) |
+                             (load<U>(pictures[1] + i) & (U)(pick == 1)) |
+                             (load<U>(pictures[2] + i) & (U)(pick == 2)) |
+                             (load<U>(pictures[3] + i) & (U)(pick == 3));
+            const auto v = byteOf<W>(chosen, 2) * weights;
+            const auto g = byteOf<W>(first, 0) + byteOf<W>(o, 1) + v;
+            store(pixels + i, (first & 0xFF) | wrapBytes<W>(g) << 8 |
+                                  wrapBytes<W>(decltype(v){} - v) << 16 | (o & 0xFF000000u));
+        }
+        for (; i < count; ++i)
+            pixels[i] = blendPixel(pixels[i], pictures[0][i], pictures[picks[i]][i], part.weight);
     }
 }
 

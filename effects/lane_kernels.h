@@ -38,23 +38,22 @@ struct ShiftPart {
 };
 
 // ColorBlend over pixels [begin, end) of a picture whose effect pictures all have its width and
-// at least its height. The part's draws are made by one lane per band of band pixels, the first
-// lane starting at first.
+// at least its height; first is where the generator stands for pixel begin's draw.
 struct BlendPart {
     uint32_t* pixels;
     const uint32_t* pictures[4];
     size_t begin, end;
     float weight;
     kiv::random::Position first;
-    kiv::random::Jump band;
+    // The jumps of one band (kBlendBand draws) and of the bands of the other lanes of a stretch.
+    kiv::random::Jump band, others;
 };
 
-// How many pixels each lane of a ColorBlend part makes: the part spread evenly over the lanes, in
-// whole blocks of the lane ring.
-inline size_t blendBand(size_t pixels, int lanes) {
-    const size_t band = (pixels + lanes - 1) / lanes;
-    return (band + kiv::random::kLaneSlots - 1) / kiv::random::kLaneSlots * kiv::random::kLaneSlots;
-}
+// How many pixels each lane of a ColorBlend part makes before it moves on: the lanes make the
+// picks of a stretch of lanes x kBlendBand pixels, each one band, and then jump to their bands in
+// the next stretch. Short bands keep the picks in the nearest cache; long ones make the jumps
+// rare.
+constexpr size_t kBlendBand = 2048;
 
 // The loops of one vector width.
 struct Kernels {

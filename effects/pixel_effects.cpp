@@ -266,7 +266,8 @@ void zorn::ColorBlend(Surface* s) {
         const int width = kernels().width;
         BlendTask tasks[2];
         for (BlendTask& task : tasks) {
-            task = BlendTask{{s->buffer, {}, 0, pixels, blendFactor, first, {}}, kernels().blend};
+            task =
+                BlendTask{{s->buffer, {}, 0, pixels, blendFactor, first, {}, {}}, kernels().blend};
             for (int k = 0; k < 4; ++k) task.part.pictures[k] = images[k].surface->buffer;
         }
         const size_t middle = pixels / 2 / kLine * kLine;
@@ -275,8 +276,10 @@ void zorn::ColorBlend(Surface* s) {
             tasks[1].part.begin = middle;
             tasks[1].part.first = jumpOf(middle)(first);
         }
-        for (BlendTask& task : tasks)
-            task.part.band = jumpOf(zorn_lanes::blendBand(task.part.end - task.part.begin, width));
+        for (BlendTask& task : tasks) {
+            task.part.band = jumpOf(zorn_lanes::kBlendBand);
+            task.part.others = jumpOf(zorn_lanes::kBlendBand * (width - 1));
+        }
         if (tasks[1].part.begin > 0) {
             helper_.begin(runBlend, &tasks[1]);
             runBlend(&tasks[0]);

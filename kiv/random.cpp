@@ -134,16 +134,14 @@ static_assert(kGroup == 16, "jumpGroup makes two vectors of eight");
 // Eight lanes' values: a vector of AVX2, two of SSE2.
 typedef uint32_t Eight __attribute__((vector_size(32)));
 
-// Lanes [to, to + count) of a ring from lanes [to - kGroup, ...) by the jump with coefficients c;
-// count is at most kGroup. The wider clone runs where the processor has AVX2.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void jumpGroup(const uint32_t* c, uint32_t* ring, size_t stride, size_t to, size_t count) {
+// Puts count lanes (at most kGroup) of a ring, starting at column to, where the jump with
+// coefficients c takes the same count of lanes starting at column from; from may be to.
+inline __attribute__((always_inline)) void jumpGroupOf(const uint32_t* c, const uint32_t* from,
+                                                       uint32_t* to, size_t stride, size_t count) {
     constexpr size_t kHalves = kGroup / 8;
-    Eight extended[2 * kLag - 1][kHalves];
+    Eight extended[2 * kLag - 1][kHalves] = {};
     for (unsigned i = 0; i < kLag; ++i)
-        std::memcpy(extended[i], ring + (i + 1) * stride + to - kGroup, sizeof extended[i]);
+        std::memcpy(extended[i], from + (i + 1) * stride, sizeof(uint32_t) * count);
     for (unsigned k = kLag; k < 2 * kLag - 1; ++k)
         for (size_t h = 0; h < kHalves; ++h)
             extended[k][h] = extended[k - 3][h] + extended[k - kLag][h];
@@ -158,7 +156,32 @@ void jumpGroup(const uint32_t* c, uint32_t* ring, size_t stride, size_t to, size
         std::memcpy(jumped[j] + 8, &high, sizeof high);
     }
     for (unsigned j = 0; j < kLag; ++j)
-        std::memcpy(ring + (j + 1) * stride + to, jumped[j], sizeof(uint32_t) * count);
+        std::memcpy(to + (j + 1) * stride, jumped[j], sizeof(uint32_t) * count);
+}
+
+void jumpGroupPlain(const uint32_t* c, const uint32_t* from, uint32_t* to, size_t stride,
+                    size_t count) {
+    jumpGroupOf(c, from, to, stride, count);
+}
+
+// The same for AVX2, where the processor has it: chosen at the first jump, not by an ifunc, whose
+// resolver would run before a sanitizer's run time is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"))) void jumpGroupWide(const uint32_t* c, const uint32_t* from,
+                                                   uint32_t* to, size_t stride, size_t count) {
+    jumpGroupOf(c, from, to, stride, count);
+}
+#endif
+
+void jumpGroup(const uint32_t* c, const uint32_t* from, uint32_t* to, size_t stride, size_t count) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        jumpGroupWide(c, from, to, stride, count);
+        return;
+    }
+#endif
+    jumpGroupPlain(c, from, to, stride, count);
 }
 
 // Puts a place into lane lane of a ring, ready for step 0: its values before the lane's first go
@@ -229,8 +252,15 @@ void start_lanes(const Position& first, const Jump& spacing, uint32_t* ring, siz
     for (size_t n = 1; n < kGroup; n *= 2) group = multiply(group, group);
     for (size_t lane = kGroup; lane < lanes; lane += kGroup) {
         for (size_t k = lane; k < std::min(lanes, lane + kGroup); ++k) ring[k] = 0;
-        jumpGroup(group.c, ring, stride, lane, std::min(kGroup, lanes - lane));
+        jumpGroup(group.c, ring + lane - kGroup, ring + lane, stride,
+                  std::min(kGroup, lanes - lane));
     }
+}
+
+void jump_lanes(const Jump& jump, uint32_t* ring, size_t stride, size_t lanes) {
+    for (size_t lane = 0; lane < lanes; lane += kGroup)
+        jumpGroup(jump.coefficient_, ring + lane, ring + lane, stride,
+                  std::min(kGroup, lanes - lane));
 }
 
 Position lane_position(const uint32_t* ring, size_t stride, size_t lane, uint32_t steps) {

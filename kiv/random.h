@@ -108,6 +108,7 @@ class Jump {
     uint64_t steps_;
 
     friend void start_lanes(const Position&, const Jump&, uint32_t*, size_t, size_t);
+    friend void jump_lanes(const Jump&, uint32_t*, size_t, size_t);
 };
 
 // Passes over the next steps draws exactly as that many calls of next() would, quickly for any
@@ -126,6 +127,10 @@ constexpr unsigned kLaneSlots = 32;
 // before ends.
 void start_lanes(const Position& first, const Jump& spacing, uint32_t* ring, size_t stride,
                  size_t lanes);
+
+// Moves lanes [0, lanes) of a ring ahead by a jump. Every lane must stand at a whole number of
+// rings of steps (a multiple of 32), where its ring is laid out as for step 0 again.
+void jump_lanes(const Jump& jump, uint32_t* ring, size_t stride, size_t lanes);
 
 // Step n of one lane of a ring: its new value, stored in its slot.
 inline uint32_t step_lane(uint32_t* ring, size_t stride, size_t lane, uint32_t n) {

@@ -124,6 +124,29 @@ TEST(Random, LanesStartSpacedApart) {
     }
 }
 
+// Lanes that have made whole rings of steps jump on together and go on from where the jump lands:
+// fewer lanes than a group, and a group and a few.
+TEST(Random, LanesJumpOnTogether) {
+    const size_t spacing = 1000, made = 64, skipped = 5000, after = 40;
+    for (size_t lanes : {3, 19}) {
+        SCOPED_TRACE(lanes);
+        kiv::random::seed(77);
+        const kiv::random::Position first = kiv::random::position();
+        const std::vector<int> plain = plainDraws(lanes * spacing + skipped + made + after);
+        std::vector<uint32_t> ring(kiv::random::kLaneSlots * lanes);
+        kiv::random::start_lanes(first, kiv::random::Jump(spacing), ring.data(), lanes, lanes);
+        for (uint32_t n = 0; n < made; ++n)
+            for (size_t l = 0; l < lanes; ++l) kiv::random::step_lane(ring.data(), lanes, l, n);
+        kiv::random::jump_lanes(kiv::random::Jump(skipped), ring.data(), lanes, lanes);
+        int mismatches = 0;
+        for (uint32_t n = 0; n < after; ++n)
+            for (size_t l = 0; l < lanes; ++l)
+                mismatches += static_cast<int>(kiv::random::step_lane(ring.data(), lanes, l, n) >>
+                                               1) != plain[l * spacing + made + skipped + n];
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 // A run made by lanes is the run fill makes, for every length and count of lanes: none, lengths
 // that lanes do not divide, more lanes than draws, batches of lanes with one left over; the
 // sequence goes on after it as after the plain draws.
