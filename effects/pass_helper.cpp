@@ -29,8 +29,10 @@ bool zornHelper::start() {
     if (running()) return true;
     if (std::thread::hardware_concurrency() < 2) return false;
     stopping_.store(false, std::memory_order_relaxed);
+    // A helper started again begins with the tasks handed over from now on.
+    const uint32_t from = posted_.load(std::memory_order_relaxed);
     try {
-        thread_ = std::thread([this] { loop(); });
+        thread_ = std::thread([this, from] { loop(from); });
     } catch (const std::system_error&) {
         return false;
     }
@@ -43,6 +45,8 @@ void zornHelper::stop() {
     // The stop is a task like any other, so the helper sees it through the same counter.
     begin(nullptr, nullptr);
     thread_.join();
+    // The stop counts as done, so that the counters agree for a helper started again.
+    done_.store(posted_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void zornHelper::begin(void (*task)(void*), void* argument) {
@@ -58,8 +62,7 @@ void zornHelper::finish() {
     while (done != posted) done = waitForChange(done_, done);
 }
 
-void zornHelper::loop() {
-    uint32_t seen = 0;
+void zornHelper::loop(uint32_t seen) {
     for (;;) {
         seen = waitForChange(posted_, seen);
         if (stopping_.load(std::memory_order_relaxed)) return;

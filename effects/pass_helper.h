@@ -40,7 +40,8 @@ class zornHelper {
     void finish();
 
   private:
-    void loop();
+    // Runs the tasks handed over after the count seen.
+    void loop(uint32_t seen);
 
     std::thread thread_;
     void (*task_)(void*) = nullptr;
