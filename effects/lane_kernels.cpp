@@ -14,12 +14,6 @@
 
 #define LANES_INLINE inline __attribute__((always_inline))
 
-// The eight-wide helpers take and give AVX2 vectors; they are always inlined into the AVX2 entry
-// functions, so no call passes such a vector under the plain x86-64 convention.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace zorn_lanes {
 namespace {
 
