@@ -129,7 +129,8 @@ void runBlend(void* task) {
 constexpr size_t kSplitFrom = size_t{1} << 16;
 
 // Where two threads' parts meet is a multiple of this many pixels, a whole cache line, so that
-// the two never write the same line.
+// in pictures that start on a line (every picture of 512 KiB or more lies on huge pages) the two
+// never write the same line.
 constexpr int kLine = 16;
 
 size_t laneStride(int cols) {
