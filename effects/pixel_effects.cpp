@@ -134,7 +134,7 @@ constexpr size_t kSplitFrom = size_t{1} << 16;
 constexpr int kLine = 16;
 
 size_t laneStride(int cols) {
-    return static_cast<size_t>((cols + kLine - 1) / kLine * kLine);
+    return (static_cast<size_t>(cols) + kLine - 1) / kLine * kLine;
 }
 
 }  // namespace

@@ -107,8 +107,9 @@ class Jump {
     uint32_t coefficient_[kLag];
     uint64_t steps_;
 
-    friend void start_lanes(const Position&, const Jump&, uint32_t*, size_t, size_t);
-    friend void jump_lanes(const Jump&, uint32_t*, size_t, size_t);
+    friend void start_lanes(const Position& first, const Jump& spacing, uint32_t* ring,
+                            size_t stride, size_t lanes);
+    friend void jump_lanes(const Jump& jump, uint32_t* ring, size_t stride, size_t lanes);
 };
 
 // Passes over the next steps draws exactly as that many calls of next() would, quickly for any
