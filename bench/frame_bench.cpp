@@ -64,6 +64,39 @@ void BM_StdRand(benchmark::State& state) {
 }
 BENCHMARK(BM_StdRand);
 
+// A jump of a frame's worth of draws: made afresh (the polynomial power), and applied.
+void BM_JumpMake(benchmark::State& state) {
+    uint64_t steps = 2752596;
+    for (auto _ : state) benchmark::DoNotOptimize(kiv::random::Jump(steps++));
+}
+BENCHMARK(BM_JumpMake);
+
+void BM_JumpApply(benchmark::State& state) {
+    kiv::random::seed(1);
+    const kiv::random::Jump jump(2752596);
+    kiv::random::Position at = kiv::random::position();
+    for (auto _ : state) {
+        at = jump(at);
+        benchmark::DoNotOptimize(at);
+    }
+}
+BENCHMARK(BM_JumpApply);
+
+// A frame's Morph draws (3 per pixel) in one run, from one lane (one value after another), 8 and
+// 64 lanes.
+void BM_FillLanes(benchmark::State& state) {
+    const size_t count = size_t{3} * (windowWidth - 2) * (windowHeight - 2);
+    std::vector<int> out(count);
+    kiv::random::seed(1);
+    const size_t lanes = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        kiv::random::fill_lanes(out.data(), count, lanes);
+        benchmark::DoNotOptimize(out[count - 1]);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_FillLanes)->Arg(1)->Arg(8)->Arg(64);
+
 // One pass of an effect over the start picture, with the weight it has after a key release.
 template <typename Pass>
 void runEffect(benchmark::State& state, Pass pass) {
@@ -77,10 +110,27 @@ void runEffect(benchmark::State& state, Pass pass) {
     }
 }
 
+// The effects as the program runs them take the widest lanes the processor has and a second
+// thread; the benchmarks' first argument is the number of threads, the second the lanes' width.
+void spreadEffects(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    const int width = state.range(1);
+    if (!assets.effects.spread(width, threads)) state.SkipWithError("no such width or threads");
+    state.SetLabel(std::to_string(threads) + " thread" + (threads > 1 ? "s, " : ", ") +
+                   std::to_string(assets.effects.laneWidth()) + " lanes");
+}
+
+void spreads(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"threads", "width"});
+    for (int threads : {1, 2}) b->Args({threads, 0});
+    b->Args({1, 4});
+}
+
 void BM_Morph(benchmark::State& state) {
+    spreadEffects(state);
     runEffect(state, [](zorn& fx, Surface* s) { fx.Morph(s); });
 }
-BENCHMARK(BM_Morph);
+BENCHMARK(BM_Morph)->Apply(spreads)->UseRealTime();
 
 void BM_MorphReference(benchmark::State& state) {
     runEffect(state, reference::Morph);
@@ -88,9 +138,10 @@ void BM_MorphReference(benchmark::State& state) {
 BENCHMARK(BM_MorphReference);
 
 void BM_ShiftPixels(benchmark::State& state) {
+    spreadEffects(state);
     runEffect(state, [](zorn& fx, Surface* s) { fx.ShiftPixels(s); });
 }
-BENCHMARK(BM_ShiftPixels);
+BENCHMARK(BM_ShiftPixels)->Apply(spreads)->UseRealTime();
 
 void BM_ShiftPixelsReference(benchmark::State& state) {
     runEffect(state, reference::ShiftPixels);
@@ -98,14 +149,46 @@ void BM_ShiftPixelsReference(benchmark::State& state) {
 BENCHMARK(BM_ShiftPixelsReference);
 
 void BM_ColorBlend(benchmark::State& state) {
+    spreadEffects(state);
     runEffect(state, [](zorn& fx, Surface* s) { fx.ColorBlend(s); });
 }
-BENCHMARK(BM_ColorBlend);
+BENCHMARK(BM_ColorBlend)->Apply(spreads)->UseRealTime();
 
 void BM_ColorBlendReference(benchmark::State& state) {
     runEffect(state, reference::ColorBlend);
 }
 BENCHMARK(BM_ColorBlendReference);
+
+// The floors of memory traffic at the window's size: one picture read and written (Morph,
+// ShiftPixels without its effect picture), and five read and one written (ColorBlend).
+void BM_MemoryOnePicture(benchmark::State& state) {
+    std::unique_ptr<Surface> s = startPicture();
+    std::unique_ptr<Surface> t = startPicture();
+    const size_t bytes = sizeof(uint32_t) * windowWidth * windowHeight;
+    for (auto _ : state) {
+        std::memcpy(t->buffer, s->buffer, bytes);
+        benchmark::DoNotOptimize(t->buffer[0]);
+        std::swap(s, t);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * bytes));
+}
+BENCHMARK(BM_MemoryOnePicture)->UseRealTime();
+
+void BM_MemoryFivePictures(benchmark::State& state) {
+    std::unique_ptr<Surface> s = startPicture();
+    const zorn& fx = assets.effects;
+    const size_t pixels = static_cast<size_t>(windowWidth) * windowHeight;
+    const uint32_t* m[4];
+    for (int k = 0; k < 4; ++k) m[k] = fx.images[k].surface->buffer;
+    for (auto _ : state) {
+        uint32_t* out = s->buffer;
+        for (size_t i = 0; i < pixels; ++i)
+            out[i] = (out[i] + m[0][i]) ^ (m[1][i] + m[2][i] + m[3][i]);
+        benchmark::DoNotOptimize(s->buffer[0]);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 6 * 4 * pixels));
+}
+BENCHMARK(BM_MemoryFivePictures)->UseRealTime();
 
 void BM_Tick(benchmark::State& state) {
     halfFullBoard();
@@ -127,6 +210,7 @@ BENCHMARK(BM_PresentOnly);
 
 // Whole frames of one screen as the main loop draws them, without presenting.
 void runFrames(benchmark::State& state, GameState screenState) {
+    spreadEffects(state);
     std::unique_ptr<Surface> screen = startPicture();
     halfFullBoard();
     gameState = screenState;
@@ -141,17 +225,17 @@ void runFrames(benchmark::State& state, GameState screenState) {
 void BM_StartFrame(benchmark::State& state) {
     runFrames(state, StartScreen);
 }
-BENCHMARK(BM_StartFrame);
+BENCHMARK(BM_StartFrame)->Apply(spreads)->UseRealTime();
 
 void BM_PlayingFrame(benchmark::State& state) {
     runFrames(state, Playing);
 }
-BENCHMARK(BM_PlayingFrame);
+BENCHMARK(BM_PlayingFrame)->Apply(spreads)->UseRealTime();
 
 void BM_GameOverFrame(benchmark::State& state) {
     runFrames(state, GameOver);
 }
-BENCHMARK(BM_GameOverFrame);
+BENCHMARK(BM_GameOverFrame)->Apply(spreads)->UseRealTime();
 
 void BM_StatusLine(benchmark::State& state) {
     std::unique_ptr<Surface> screen(kiv::video::newSurface(windowWidth, windowHeight));

@@ -1,14 +1,20 @@
 // effects/pixel_effects.cpp: Morph, ShiftPixels and ColorBlend, each one in-place pass over a
-// picture per frame, four pixels at a time where the picture allows.
+// picture per frame: the passes cut into parts for the two threads, the draws' lanes started at
+// their places, and the general loops for pictures the effect pictures do not cover.
 //
 // Each pass relies on its visiting order: a pixel is computed only from pixels the pass has not
 // yet written, so the picture moves and smears as if every pixel were computed from the picture
 // as it stood before the pass. Only the order of the random draws is fixed (Morph's run column by
-// column, ColorBlend's row by row); the pixels themselves are visited row by row, in memory order.
+// column, ColorBlend's row by row): their lanes make the same draws for the same pixels, in any
+// order of the pixels. Where two threads share a pass, the pixels at the edge between their parts
+// are copied first, and the part that reads them reads the copy.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include <algorithm>
+
+#include "effects/lane_kernels.h"
 #include "effects/pixel_words.h"
 #include "effects/zorn.h"
 #include "kiv/random.h"
@@ -22,8 +28,6 @@ using namespace zorn_pixels;
 typedef uint32_t Quad __attribute__((vector_size(16)));
 typedef int32_t Ints __attribute__((vector_size(16)));
 typedef float Floats __attribute__((vector_size(16)));
-typedef uint16_t Halves __attribute__((vector_size(16)));
-typedef uint8_t Bytes __attribute__((vector_size(16)));
 
 Quad load(const uint32_t* from) {
     Quad q;
@@ -57,88 +61,6 @@ uint32_t* rowOf(const Surface& s, int y) {
     return s.buffer + static_cast<int64_t>(y) * s.width;
 }
 
-// Morph's three picks for one pixel in one byte: p in bits 0-1, q in 2-3, t in 4-5.
-uint8_t morphPick(const int* draw) {
-    return static_cast<uint8_t>((draw[0] & 3) | (static_cast<uint32_t>(draw[1]) % 3) << 2 |
-                                (draw[2] & 3) << 4);
-}
-
-// The remainders modulo 3 of four non-negative ints. 2^16 leaves 1 modulo 3, so the two halves
-// of a value add up to the same remainder; their sum is small enough that x * 43691 >> 17 gives
-// x / 3 exactly without leaving 32 bits.
-Quad remainders3(Quad x) {
-    x = (x >> 16) + (x & 0xFFFF);
-    return x - ((x * 43691) >> 17) * 3;
-}
-
-// Morph's picks for four pixels of a column from their twelve draws, one pick per lane.
-Quad morphPicks4(const int* draw) {
-    const Quad d0 = (Quad)loadInts(draw), d1 = (Quad)loadInts(draw + 4),
-               d2 = (Quad)loadInts(draw + 8);
-    // Draws 0, 3, 6, 9 are the first picks, 1, 4, 7, 10 the second, 2, 5, 8, 11 the third. A
-    // shuffle's indices 0-3 are its first operand's lanes, 4-7 its second's; the first shuffle
-    // takes three lanes from d0 and d1, the second keeps those and adds the one from d2:
-    //
-    //   lanes of d0 | d1 | d2:   0 1 2 3 | 4 5 6 7 | 8 9 10 11   (draw numbers)
-    //   p: (d0, d1) 0 3 6 7 -> draws 0 3 6 7;  (that, d2) 0 1 2 5 -> draws 0 3 6 9
-    //   q: (d0, d1) 1 4 7 7 -> draws 1 4 7 7;  (that, d2) 0 1 2 6 -> draws 1 4 7 10
-    //   t: (d0, d1) 2 5 5 5 -> draws 2 5 5 5;  (that, d2) 0 1 4 7 -> draws 2 5 8 11
-    const Quad p =
-        __builtin_shufflevector(__builtin_shufflevector(d0, d1, 0, 3, 6, 7), d2, 0, 1, 2, 5);
-    const Quad q =
-        __builtin_shufflevector(__builtin_shufflevector(d0, d1, 1, 4, 7, 7), d2, 0, 1, 2, 6);
-    const Quad t =
-        __builtin_shufflevector(__builtin_shufflevector(d0, d1, 2, 5, 5, 5), d2, 0, 1, 4, 7);
-    return (p & 3) | remainders3(q) << 2 | (t & 3) << 4;
-}
-
-// One Morph pixel from its samples a (itself), b (right) and c (below) and its picks.
-uint32_t morphPixel(uint32_t a, uint32_t b, uint32_t c, uint8_t pick) {
-    const uint32_t colors[4] = {a, b, c, 0};
-    // The sum of three is divided by four, so the picture darkens.
-    const uint32_t r = (red(a) + red(b) + red(c)) >> 2;
-    const uint32_t g = (green(a) + green(b) + green(c)) >> 2;
-    const uint32_t bl =
-        (red(colors[pick & 3]) + blue(colors[(pick >> 2) & 3]) + blue(colors[pick >> 4])) >> 2;
-    // Green and blue wrap from 0 to 255, which makes dark areas flash.
-    return pixel(r + 1, g - 1, bl - 1, 255);
-}
-
-// The word of each of four samples that a pick selects: samples 0, 1 and 2, or 0 for pick 3.
-Quad choose(Quad pick, Quad first, Quad second, Quad third) {
-    return (first & (Quad)(pick == 0)) | (second & (Quad)(pick == 1)) | (third & (Quad)(pick == 2));
-}
-
-// Four Morph pixels side by side. Red and blue travel together in one lane, masked with
-// 0x00FF00FF:
-//
-//   bits   31-24  23-16  15-8  7-0
-//          0      blue   0     red
-//
-// Three such words add up to at most 765 in each half, below 2^16, so one addition sums the reds
-// in bits 0-15 and the blues in bits 16-31: & 0xFFFF takes the reds, >> 16 the blues. The blue
-// channel's first term is a red (the sample its first pick chooses), hence the & 0xFFFF there.
-Quad morphQuad(Quad a, Quad b, Quad c, Quad pick) {
-    const Quad ar = a & 0xFF00FF, br = b & 0xFF00FF, cr = c & 0xFF00FF;
-    const Quad r = (((ar + br + cr) & 0xFFFF) >> 2) + 1;
-    const Quad g = ((((a & 0xFF00) + (b & 0xFF00) + (c & 0xFF00)) >> 10) - 1) & 0xFF;
-    const Quad blues = choose((pick >> 2) & 3, ar, br, cr) + choose(pick >> 4, ar, br, cr);
-    const Quad sum = (choose(pick & 3, ar, br, cr) & 0xFFFF) + (blues >> 16);
-    const Quad bl = ((sum >> 2) - 1) & 0xFF;
-    return r | g << 8 | bl << 16 | 0xFF000000u;
-}
-
-// Four pick bytes, one per lane.
-Quad picksOf(const uint8_t* from) {
-    uint32_t word;
-    std::memcpy(&word, from, sizeof word);
-    const Quad words = {word, 0, 0, 0};
-    // Each byte is widened with zeros twice, first to 16 bits, then to 32.
-    const Halves halves = (Halves)__builtin_shufflevector((Bytes)words, Bytes{}, 0, 16, 1, 17, 2,
-                                                          18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    return (Quad)__builtin_shufflevector(halves, Halves{}, 0, 8, 1, 9, 2, 10, 3, 11);
-}
-
 // Byte n of four pixels, as floats.
 Floats byteOf(Quad pixels, int n) {
     return __builtin_convertvector((Ints)((pixels >> (8 * n)) & 0xFF), Floats);
@@ -164,53 +86,215 @@ uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weight) {
 
 }  // namespace
 
+namespace {
+
+// A part of a pass as one thread runs it, with what it needs to start its lanes.
+struct MorphTask {
+    zorn_lanes::MorphPart part;
+    kiv::random::Position first;
+    kiv::random::Jump column;
+    void (*kernel)(const zorn_lanes::MorphPart&);
+};
+
+void runMorph(void* task) {
+    const MorphTask& t = *static_cast<const MorphTask*>(task);
+    const zorn_lanes::MorphPart& part = t.part;
+    kiv::random::start_lanes(t.first, t.column, part.ring + part.begin, part.stride,
+                             static_cast<size_t>(part.end - part.begin));
+    t.kernel(part);
+}
+
+struct ShiftTask {
+    zorn_lanes::ShiftPart part;
+    void (*kernel)(const zorn_lanes::ShiftPart&);
+};
+
+void runShift(void* task) {
+    const ShiftTask& t = *static_cast<const ShiftTask*>(task);
+    t.kernel(t.part);
+}
+
+struct BlendTask {
+    zorn_lanes::BlendPart part;
+    void (*kernel)(const zorn_lanes::BlendPart&);
+};
+
+void runBlend(void* task) {
+    const BlendTask& t = *static_cast<const BlendTask*>(task);
+    t.kernel(t.part);
+}
+
+// Passes over fewer pixels than this stay on one thread: the hand-over would cost more than the
+// second thread gains.
+constexpr size_t kSplitFrom = size_t{1} << 16;
+
+// Where two threads' parts meet is a multiple of this many pixels, a whole cache line, so that
+// in pictures that start on a line (every picture of 512 KiB or more lies on huge pages) the two
+// never write the same line.
+constexpr int kLine = 16;
+
+size_t laneStride(int cols) {
+    return (static_cast<size_t>(cols) + kLine - 1) / kLine * kLine;
+}
+
+}  // namespace
+
+const zorn_lanes::Kernels& zorn::kernels() {
+    if (kernels_ == nullptr) kernels_ = &zorn_lanes::widestKernels();
+    return *kernels_;
+}
+
+bool zorn::spread(int width, int threads) {
+    const zorn_lanes::Kernels* chosen =
+        width == 0 ? &zorn_lanes::widestKernels() : zorn_lanes::kernelsOfWidth(width);
+    if (chosen == nullptr || threads < 0 || threads > 2) return false;
+    if (threads == 2 && !helper_.start()) return false;
+    if (threads == 1) helper_.stop();
+    kernels_ = chosen;
+    threads_ = threads;
+    return true;
+}
+
+int zorn::laneWidth() const {
+    return kernels_ != nullptr ? kernels_->width : zorn_lanes::widestKernels().width;
+}
+
+bool zorn::splits(size_t pixels) {
+    if (threads_ == 1 || (threads_ == 0 && pixels < kSplitFrom)) return false;
+    return helper_.start();
+}
+
+const kiv::random::Jump& zorn::jumpOf(uint64_t steps) {
+    for (const CachedJump& cached : jumps_)
+        if (cached.steps == steps) return cached.jump;
+    CachedJump& slot = jumps_[nextJump_];
+    nextJump_ = (nextJump_ + 1) % jumps_.size();
+    slot.steps = steps;
+    slot.jump = kiv::random::Jump(steps);
+    return slot.jump;
+}
+
 void zorn::Morph(Surface* s) {
     if (s->buffer == nullptr || s->width < 3 || s->height < 3) return;
     const int cols = s->width - 2;
     const int rows = s->height - 2;
-    // First the draws, three per pixel in the pass's column-by-column order, kept as picks in
-    // memory order; then the pixels, row by row.
     sizeMorphScratch(s->width, s->height);
-    const size_t columnDraws = static_cast<size_t>(3) * rows;
-    for (int i = 0; i < cols; ++i) {
-        kiv::random::fill(draws_.data(), columnDraws);
-        const int* draw = draws_.data();
-        uint8_t* pick = morphPicks_.data() + i;
-        int z = 0;
-        for (; z + 4 <= rows; z += 4, pick += 4 * static_cast<ptrdiff_t>(cols), draw += 12) {
-            const Quad four = morphPicks4(draw);
-            pick[0] = static_cast<uint8_t>(four[0]);
-            pick[cols] = static_cast<uint8_t>(four[1]);
-            pick[2 * static_cast<ptrdiff_t>(cols)] = static_cast<uint8_t>(four[2]);
-            pick[3 * static_cast<ptrdiff_t>(cols)] = static_cast<uint8_t>(four[3]);
-        }
-        for (; z < rows; ++z, pick += cols, draw += 3) *pick = morphPick(draw);
+    // Column i's draws are draws 3 * rows * i to 3 * rows * (i + 1) - 1 of the pass: its lane
+    // starts one column's draws after the lane before it.
+    const uint64_t columnDraws = uint64_t{3} * static_cast<uint64_t>(rows);
+    const kiv::random::Position first = kiv::random::position();
+    MorphTask tasks[2];
+    for (MorphTask& task : tasks)
+        task = MorphTask{
+            {s->buffer, s->width, rows, 0, cols, lanes_.data(), laneStride(cols), nullptr},
+            first,
+            jumpOf(columnDraws),
+            kernels().morph};
+    const int middle = cols / 2 / kLine * kLine;
+    if (middle > 0 && splits(static_cast<size_t>(cols) * rows)) {
+        // The left part's last column reads the right part's first as it was.
+        for (int z = 0; z < rows; ++z)
+            boundary_[z] = s->buffer[static_cast<size_t>(z) * s->width + middle];
+        tasks[0].part.end = middle;
+        tasks[0].part.boundary = boundary_.data();
+        tasks[1].part.begin = middle;
+        tasks[1].first = jumpOf(columnDraws * middle)(first);
+        helper_.begin(runMorph, &tasks[1]);
+        runMorph(&tasks[0]);
+        helper_.finish();
+    } else {
+        runMorph(&tasks[0]);
     }
-    for (int z = 0; z < rows; ++z) {
-        uint32_t* row = rowOf(*s, z);
-        const uint32_t* below = rowOf(*s, z + 1);
-        const uint8_t* pick = morphPicks_.data() + static_cast<size_t>(z) * cols;
-        int i = 0;
-        // Four pixels read their right neighbours up to column i + 4, which is written later.
-        for (; i + 4 <= cols; i += 4)
-            store(row + i,
-                  morphQuad(load(row + i), load(row + i + 1), load(below + i), picksOf(pick + i)));
-        for (; i < cols; ++i) row[i] = morphPixel(row[i], row[i + 1], below[i], pick[i]);
-    }
+    // The generator goes on where the last column's lane ends.
+    kiv::random::set_position(kiv::random::lane_position(lanes_.data(), laneStride(cols),
+                                                         static_cast<size_t>(cols - 1),
+                                                         static_cast<uint32_t>(columnDraws)));
 }
 
 void zorn::sizeMorphScratch(int width, int height) {
     const int cols = std::max(width - 2, 0);
     const int rows = std::max(height - 2, 0);
-    morphPicks_.resize(static_cast<size_t>(cols) * rows);
-    if (cols > 0) draws_.resize(std::max(draws_.size(), static_cast<size_t>(3) * rows));
+    if (cols == 0 || rows == 0) return;
+    lanes_.resize(std::max(lanes_.size(), kiv::random::kLaneSlots * laneStride(cols)));
+    boundary_.resize(std::max(boundary_.size(), static_cast<size_t>(std::max(rows, width))));
 }
 
 size_t zorn::scratchBytes() const {
-    return morphPicks_.size() + draws_.size() * sizeof(int);
+    return (lanes_.size() + boundary_.size()) * sizeof(uint32_t) + draws_.size() * sizeof(int);
 }
 
 void zorn::ShiftPixels(Surface* s) {
+    const Surface* m = images[0].surface;
+    const int rows = s->height - 2;
+    if (s->buffer != nullptr && s->width >= 3 && rows > 0 && modestWeight(blendFactor) &&
+        m != nullptr && m->buffer != nullptr && m->width >= s->width - 2 && m->height >= rows) {
+        sizeMorphScratch(s->width, s->height);
+        ShiftTask tasks[2];
+        for (ShiftTask& task : tasks)
+            task =
+                ShiftTask{{s->buffer, m->buffer, s->width, m->width, 0, rows, blendFactor, nullptr},
+                          kernels().shift};
+        const int middle = rows / 2;
+        if (middle > 0 && splits(static_cast<size_t>(s->width) * rows)) {
+            // The upper part's last row reads the lower part's first as it was.
+            std::copy(s->buffer + static_cast<size_t>(middle) * s->width,
+                      s->buffer + static_cast<size_t>(middle + 1) * s->width, boundary_.data());
+            tasks[0].part.end = middle;
+            tasks[0].part.boundary = boundary_.data();
+            tasks[1].part.begin = middle;
+            helper_.begin(runShift, &tasks[1]);
+            runShift(&tasks[0]);
+            helper_.finish();
+        } else {
+            runShift(&tasks[0]);
+        }
+    } else {
+        generalShiftPixels(s);
+    }
+    blendFactor += blendStep;
+}
+
+void zorn::ColorBlend(Surface* s) {
+    bool covered =
+        s->buffer != nullptr && s->width > 0 && s->height > 0 && modestWeight(blendFactor);
+    for (const zornImage& image : images)
+        covered = covered && image.surface != nullptr && image.surface->buffer != nullptr &&
+                  image.surface->width == s->width && image.surface->height >= s->height;
+    if (covered) {
+        // Every pixel's draw is its own index in the picture: pixel p takes draw p of the pass.
+        const size_t pixels = static_cast<size_t>(s->width) * s->height;
+        const kiv::random::Position first = kiv::random::position();
+        const int width = kernels().width;
+        BlendTask tasks[2];
+        for (BlendTask& task : tasks) {
+            task =
+                BlendTask{{s->buffer, {}, 0, pixels, blendFactor, first, {}, {}}, kernels().blend};
+            for (int k = 0; k < 4; ++k) task.part.pictures[k] = images[k].surface->buffer;
+        }
+        const size_t middle = pixels / 2 / kLine * kLine;
+        if (middle > 0 && splits(pixels)) {
+            tasks[0].part.end = middle;
+            tasks[1].part.begin = middle;
+            tasks[1].part.first = jumpOf(middle)(first);
+        }
+        for (BlendTask& task : tasks) {
+            task.part.band = jumpOf(zorn_lanes::kBlendBand);
+            task.part.others = jumpOf(zorn_lanes::kBlendBand * (width - 1));
+        }
+        if (tasks[1].part.begin > 0) {
+            helper_.begin(runBlend, &tasks[1]);
+            runBlend(&tasks[0]);
+            helper_.finish();
+        } else {
+            runBlend(&tasks[0]);
+        }
+        kiv::random::set_position(jumpOf(pixels)(first));
+    } else {
+        generalColorBlend(s);
+    }
+    blendFactor += blendStep;
+}
+void zorn::generalShiftPixels(Surface* s) {
     const Surface* m = images[0].surface;
     const float weight = blendFactor;
     const bool fast = modestWeight(weight);
@@ -233,10 +317,9 @@ void zorn::ShiftPixels(Surface* s) {
         }
         for (; i < cols; ++i) row[i] = shiftPixel(below[i], pictureAt(m, i, z), weight);
     }
-    blendFactor += blendStep;
 }
 
-void zorn::ColorBlend(Surface* s) {
+void zorn::generalColorBlend(Surface* s) {
     const float weight = blendFactor;
     const bool fast = modestWeight(weight);
     const Floats weights = {weight, weight, weight, weight};
@@ -270,5 +353,4 @@ void zorn::ColorBlend(Surface* s) {
             row[i] = blendPixel(row[i], pictureAt(images[0].surface, i, z),
                                 pictureAt(images[draws_[i] & 3].surface, i, z), weight);
     }
-    blendFactor += blendStep;
 }

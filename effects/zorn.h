@@ -8,7 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "effects/pass_helper.h"
+#include "kiv/random.h"
 #include "kiv/video.h"
+
+namespace zorn_lanes {
+struct Kernels;
+}
 
 // The owner of one effect picture.
 struct zornImage {
@@ -48,8 +54,8 @@ class zorn {
     // flicker; three random draws per pixel.
     void Morph(kiv::video::Surface* s);
 
-    // Makes Morph's scratch for pictures of width x height now, so that the first frame that
-    // smears one allocates nothing: buildImages does it for the window's size, at start-up.
+    // Makes the effects' scratch for pictures of width x height now, so that the first frame
+    // allocates nothing: buildImages does it for the window's size, at start-up.
     void sizeMorphScratch(int width, int height);
 
     // Moves the picture one pixel up and to the left while adding the first effect picture,
@@ -63,10 +69,40 @@ class zorn {
     // The bytes of scratch the effects hold now.
     size_t scratchBytes() const;
 
+    // Chooses how the passes spread their work: over vector lanes of width pixels (4, 8 where the
+    // processor has AVX2, or 0 for the widest it has) and over threads threads (1, 2, or 0 for a
+    // second thread where the machine has a second processor and a picture is large enough to
+    // gain from it; 2 splits every picture that can be split). Returns false, changing nothing,
+    // for a width or thread count that cannot be had. The first pass starts the second thread;
+    // it lives as long as the object, waiting between passes.
+    bool spread(int width, int threads);
+
+    // The vector width the passes use.
+    int laneWidth() const;
+
   private:
+    struct CachedJump {
+        uint64_t steps = 0;
+        kiv::random::Jump jump;
+    };
+
+    const zorn_lanes::Kernels& kernels();
+    // Whether a pass over pixels pixels is split with the second thread (starting it if need be).
+    bool splits(size_t pixels);
+    // The jump of steps draws, made once and kept for the frames that follow.
+    const kiv::random::Jump& jumpOf(uint64_t steps);
+    void generalShiftPixels(kiv::video::Surface* s);
+    void generalColorBlend(kiv::video::Surface* s);
+
     // Scratch the effects keep from frame to frame, so that once sized they allocate nothing:
-    // Morph's random picks, one byte per pixel, and a batch of draws (three per row for Morph,
-    // one per column for ColorBlend).
-    std::vector<uint8_t> morphPicks_;
+    // Morph's lanes, one per column; the pixels at the edge of the two threads' parts as they were
+    // before a pass; a row of draws for the rare pictures that the lanes do not cover.
+    std::vector<uint32_t> lanes_;
+    std::vector<uint32_t> boundary_;
     std::vector<int> draws_;
+    const zorn_lanes::Kernels* kernels_ = nullptr;
+    int threads_ = 0;
+    std::array<CachedJump, 8> jumps_;
+    size_t nextJump_ = 0;
+    zornHelper helper_;
 };

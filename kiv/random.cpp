@@ -1,6 +1,9 @@
-// kiv/random.cpp: many draws at once. The sequence's recurrence, applied twice, reaches back at
-// least six values (x[n] = x[n-6] + x[n-31] + x[n-34]), so four neighbouring values can be made
-// together.
+// kiv/random.cpp: many draws at once, and jumps ahead. The sequence's recurrence, applied twice,
+// reaches back at least six values (x[n] = x[n-6] + x[n-31] + x[n-34]), so four neighbouring
+// values can be made together; lanes started at places found by jumping make long runs side by
+// side.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "kiv/random.h"
@@ -29,9 +32,17 @@ void store(uint32_t* to, Quad q) {
     std::memcpy(to, &q, sizeof q);
 }
 
+// From this many draws on, fill's run is made by lanes: the jumps that start them cost about as
+// much as a few thousand draws.
+constexpr size_t kLanesFrom = size_t{1} << 16;
+
 }  // namespace
 
 void fill(int* out, size_t count) {
+    if (count >= kLanesFrom) {
+        fill_lanes(out, count, 8);
+        return;
+    }
     if (count < kLead + 4) {
         for (size_t j = 0; j < count; ++j) out[j] = next();
         return;
@@ -75,6 +86,225 @@ void fill(int* out, size_t count) {
     // The blocks turned into draws in the loop end where the last block made ends, less kLead;
     // kLead is a multiple of four, so that is count - count % 4 - kLead. The rest become theirs.
     for (size_t k = count - count % 4 - kLead; k < count; ++k) x[k] >>= 1;
+}
+
+namespace {
+
+// A polynomial in t of degree below 31, standing for a combination of a place's 31 values (t^i
+// for value i), modulo t^31 - t^28 - 1: t^31 = t^28 + 1 is the recurrence itself.
+struct Poly {
+    uint32_t c[kLag];
+};
+
+// a * b, reduced: each term t^k from k = 31 on becomes t^(k-3) + t^(k-31), highest first, so
+// the terms it makes at 31 and above are reduced in their turn.
+Poly multiply(const Poly& a, const Poly& b) {
+    uint32_t product[2 * kLag - 1] = {};
+    for (unsigned i = 0; i < kLag; ++i)
+        for (unsigned j = 0; j < kLag; ++j) product[i + j] += a.c[i] * b.c[j];
+    for (unsigned k = 2 * kLag - 2; k >= kLag; --k) {
+        product[k - 3] += product[k];
+        product[k - kLag] += product[k];
+    }
+    Poly r;
+    std::copy(product, product + kLag, r.c);
+    return r;
+}
+
+// p * t, reduced.
+Poly timesT(const Poly& p) {
+    Poly r;
+    r.c[0] = p.c[kLag - 1];
+    for (unsigned i = 1; i < kLag; ++i) r.c[i] = p.c[i - 1];
+    r.c[kLag - 3] += p.c[kLag - 1];
+    return r;
+}
+
+// A place's values followed by the 30 after them: what a jump's 31 sums read.
+void extend(const uint32_t* values, uint32_t* extended) {
+    std::copy(values, values + kLag, extended);
+    for (unsigned k = kLag; k < 2 * kLag - 1; ++k)
+        extended[k] = extended[k - 3] + extended[k - kLag];
+}
+
+// Lanes started together by one jump, side by side, so that one vector multiply-add serves many.
+constexpr size_t kGroup = 16;
+static_assert(kGroup == 16, "jumpGroup makes two vectors of eight");
+
+// Eight lanes' values: a vector of AVX2, two of SSE2.
+typedef uint32_t Eight __attribute__((vector_size(32)));
+
+// Puts count lanes (at most kGroup) of a ring, starting at column to, where the jump with
+// coefficients c takes the same count of lanes starting at column from; from may be to.
+inline __attribute__((always_inline)) void jumpGroupOf(const uint32_t* c, const uint32_t* from,
+                                                       uint32_t* to, size_t stride, size_t count) {
+    constexpr size_t kHalves = kGroup / 8;
+    Eight extended[2 * kLag - 1][kHalves] = {};
+    for (unsigned i = 0; i < kLag; ++i)
+        std::memcpy(extended[i], from + (i + 1) * stride, sizeof(uint32_t) * count);
+    for (unsigned k = kLag; k < 2 * kLag - 1; ++k)
+        for (size_t h = 0; h < kHalves; ++h)
+            extended[k][h] = extended[k - 3][h] + extended[k - kLag][h];
+    uint32_t jumped[kLag][kGroup];
+    for (unsigned j = 0; j < kLag; ++j) {
+        Eight low = {}, high = {};
+        for (unsigned i = 0; i < kLag; ++i) {
+            low += c[i] * extended[i + j][0];
+            high += c[i] * extended[i + j][1];
+        }
+        std::memcpy(jumped[j], &low, sizeof low);
+        std::memcpy(jumped[j] + 8, &high, sizeof high);
+    }
+    for (unsigned j = 0; j < kLag; ++j)
+        std::memcpy(to + (j + 1) * stride, jumped[j], sizeof(uint32_t) * count);
+}
+
+void jumpGroupPlain(const uint32_t* c, const uint32_t* from, uint32_t* to, size_t stride,
+                    size_t count) {
+    jumpGroupOf(c, from, to, stride, count);
+}
+
+// The same for AVX2, where the processor has it: chosen at the first jump, not by an ifunc, whose
+// resolver would run before a sanitizer's run time is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target("avx2"))) void jumpGroupWide(const uint32_t* c, const uint32_t* from,
+                                                   uint32_t* to, size_t stride, size_t count) {
+    jumpGroupOf(c, from, to, stride, count);
+}
+#endif
+
+void jumpGroup(const uint32_t* c, const uint32_t* from, uint32_t* to, size_t stride, size_t count) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        jumpGroupWide(c, from, to, stride, count);
+        return;
+    }
+#endif
+    jumpGroupPlain(c, from, to, stride, count);
+}
+
+// Puts a place into lane lane of a ring, ready for step 0: its values before the lane's first go
+// into slots 1 to 31; slot 0 is written by step 0 before anything reads it.
+void placeLane(const Position& at, uint32_t* ring, size_t stride, size_t lane) {
+    ring[lane] = 0;
+    for (unsigned i = 0; i < kLag; ++i) ring[(i + 1) * stride + lane] = at.value[i];
+}
+
+}  // namespace
+
+Position position() {
+    Position at;
+    for (unsigned i = 0; i < kLag; ++i)
+        at.value[i] = state.ring[(state.pos - (kLag - 1) + i) & kRingMask];
+    return at;
+}
+
+void set_position(const Position& at) {
+    for (unsigned i = 0; i < kLag; ++i)
+        state.ring[(state.pos - (kLag - 1) + i) & kRingMask] = at.value[i];
+}
+
+Jump::Jump(uint64_t steps) : steps_(steps) {
+    // t^steps by squaring, from the highest bit of steps down.
+    Poly power{};
+    power.c[0] = 1;
+    for (int bit = 63 - std::countl_zero(steps | 1); bit >= 0; --bit) {
+        power = multiply(power, power);
+        if ((steps >> bit) & 1) power = timesT(power);
+    }
+    std::copy(power.c, power.c + kLag, coefficient_);
+}
+
+Position Jump::operator()(const Position& from) const {
+    uint32_t extended[2 * kLag - 1];
+    extend(from.value, extended);
+    Position to;
+    for (unsigned j = 0; j < kLag; ++j) {
+        uint32_t sum = 0;
+        for (unsigned i = 0; i < kLag; ++i) sum += coefficient_[i] * extended[i + j];
+        to.value[j] = sum;
+    }
+    return to;
+}
+
+void skip(uint64_t steps) {
+    // A jump costs about what a few thousand steps do.
+    if (steps < 4096) {
+        for (uint64_t n = 0; n < steps; ++n) step(state);
+        return;
+    }
+    set_position(Jump(steps)(position()));
+}
+
+void start_lanes(const Position& first, const Jump& spacing, uint32_t* ring, size_t stride,
+                 size_t lanes) {
+    // The first group one jump after another, then each group at once from the group before it,
+    // kGroup lanes back, by the jump of kGroup spacings.
+    Position at = first;
+    for (size_t lane = 0; lane < std::min(lanes, kGroup); ++lane) {
+        if (lane > 0) at = spacing(at);
+        placeLane(at, ring, stride, lane);
+    }
+    if (lanes <= kGroup) return;
+    Poly group;
+    std::copy(spacing.coefficient_, spacing.coefficient_ + kLag, group.c);
+    for (size_t n = 1; n < kGroup; n *= 2) group = multiply(group, group);
+    for (size_t lane = kGroup; lane < lanes; lane += kGroup) {
+        for (size_t k = lane; k < std::min(lanes, lane + kGroup); ++k) ring[k] = 0;
+        jumpGroup(group.c, ring + lane - kGroup, ring + lane, stride,
+                  std::min(kGroup, lanes - lane));
+    }
+}
+
+void jump_lanes(const Jump& jump, uint32_t* ring, size_t stride, size_t lanes) {
+    for (size_t lane = 0; lane < lanes; lane += kGroup)
+        jumpGroup(jump.coefficient_, ring + lane, ring + lane, stride,
+                  std::min(kGroup, lanes - lane));
+}
+
+Position lane_position(const uint32_t* ring, size_t stride, size_t lane, uint32_t steps) {
+    Position at;
+    for (unsigned i = 0; i < kLag; ++i)
+        at.value[i] = ring[((steps - kLag + i) % kLaneSlots) * stride + lane];
+    return at;
+}
+
+void fill_lanes(int* out, size_t count, size_t lanes) {
+    if (count == 0) return;
+    lanes = std::clamp<size_t>(lanes, 1, count);
+    // Lane l makes draws [l * length, (l + 1) * length) of the run, eight lanes at a time; every
+    // 32 steps each lane's ring holds its last 32 values in order, and they go out together.
+    constexpr size_t kBatch = 8;
+    const size_t length = (count + lanes - 1) / lanes;
+    const Jump apart(length);
+    const size_t last = (count - 1) / length;  // the lane that makes the run's last draw
+    uint32_t ring[kLaneSlots * kBatch] = {};
+    Position start = position();
+    Position end{};
+    for (size_t first = 0; first <= last; first += kBatch) {
+        const size_t batch = std::min(kBatch, last + 1 - first);
+        start_lanes(start, apart, ring, kBatch, batch);
+        if (first + batch <= last) start = apart(lane_position(ring, kBatch, batch - 1, 0));
+        // Every lane of a batch but the run's last makes a whole length.
+        const size_t steps = first + batch > last ? count - last * length : length;
+        const size_t longest = batch > 1 ? length : steps;
+        for (uint32_t n = 0; n < longest; ++n) {
+            for (size_t g = 0; g < kBatch; ++g) step_lane(ring, kBatch, g, n);
+            if (first + batch > last && n + 1 == steps)
+                end = lane_position(ring, kBatch, last - first, steps);
+            if (n % kLaneSlots != kLaneSlots - 1 && n + 1 != longest) continue;
+            const uint32_t from = n - n % kLaneSlots;
+            for (size_t g = 0; g < batch; ++g) {
+                const size_t lane = first + g;
+                const size_t made = lane == last ? count - last * length : length;
+                for (uint32_t m = from; m <= n && m < made; ++m)
+                    out[lane * length + m] =
+                        static_cast<int>(ring[(m % kLaneSlots) * kBatch + g] >> 1);
+            }
+        }
+    }
+    set_position(end);
 }
 
 }  // namespace kiv::random

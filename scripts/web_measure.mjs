@@ -11,7 +11,8 @@
 // - frames a second on the start, playing and game-over screens, counted in the page;
 // - the time of a pass of the main loop in the browser (the page's onFrame ms) beside the
 //   desktop's drawing of the same screen plus one presentation (fourfall-bench, a Release build,
-//   SDL's dummy driver), and their ratio.
+//   SDL's dummy driver, the widest lanes on two threads), and their ratio; and the browser pass
+//   against the desktop's literal Morph (BM_MorphReference) of the same run.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -69,7 +70,8 @@ function desktopTimes() {
   const dir = mkdtempSync(join(tmpdir(), 'fourfall-measure-'));
   const out = join(dir, 'bench.json');
   execFileSync(bench, [
-    '--benchmark_filter=^BM_(StartFrame|PlayingFrame|GameOverFrame|PresentOnly)$',
+    '--benchmark_filter=^BM_((StartFrame|PlayingFrame|GameOverFrame)/threads:2/width:0' +
+      '/real_time|PresentOnly|MorphReference)$',
     '--benchmark_min_time=1', `--benchmark_out=${out}`, '--benchmark_out_format=json',
   ], { env: { ...process.env, SDL_VIDEODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'inherit'] });
   const results = JSON.parse(readFileSync(out, 'utf8'));
@@ -77,7 +79,8 @@ function desktopTimes() {
   const ms = {};
   for (const run of results.benchmarks) {
     const scale = { ns: 1e-6, us: 1e-3, ms: 1 }[run.time_unit];
-    ms[run.name] = run.real_time * scale;
+    // The frames as the program draws them: the widest lanes, two threads.
+    ms[run.name.split('/')[0]] = run.real_time * scale;
   }
   return ms;
 }
@@ -117,8 +120,8 @@ try {
   console.log(`first frame on the canvas: ${f(firstFrame, 0)} ms after navigation start`);
   console.log(`downloaded: ${bytes} bytes (${files.map(([p, s]) => `${p} ${s}`).join(', ')})\n`);
   console.log(row(['screen', 'frames/s', 'browser pass ms (mean, median, p95, max)',
-    'desktop draw + present ms', 'browser / desktop']));
-  console.log(row(['---', '---', '---', '---', '---']));
+    'desktop draw + present ms', 'browser / desktop', 'browser / desktop literal Morph']));
+  console.log(row(['---', '---', '---', '---', '---', '---']));
   const present = desktop.BM_PresentOnly;
   for (const [name, m, key] of [
     ['start', start, 'BM_StartFrame'], ['playing', play, 'BM_PlayingFrame'],
@@ -126,8 +129,10 @@ try {
   ]) {
     const d = desktop[key] + present;
     console.log(row([name, f(m.fps, 1), `${f(m.mean)}, ${f(m.median)}, ${f(m.p95)}, ${f(m.max)}`,
-      `${f(desktop[key])} + ${f(present)} = ${f(d)}`, f(m.mean / d)]));
+      `${f(desktop[key])} + ${f(present)} = ${f(d)}`, f(m.mean / d),
+      f(m.mean / desktop.BM_MorphReference, 3)]));
   }
+  console.log(`\ndesktop literal Morph (BM_MorphReference): ${f(desktop.BM_MorphReference)} ms`);
 } finally {
   await browser.close();
   await server.close();

@@ -1,7 +1,8 @@
 // The fast pixel effects against the plain ones: the same pixels, the same weight afterwards and
 // the generator left where rand is, on the game's own pictures, on every awkward size, on
-// surfaces larger than the effect pictures and with weights that make the sums wrap. Neither
-// effect allocates once its scratch is sized.
+// surfaces larger than the effect pictures and with weights that make the sums wrap; with lanes
+// four and eight pixels wide, on one thread and on two. No effect allocates once its scratch is
+// sized.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "effects/reference_effects.h"
@@ -63,6 +65,28 @@ std::unique_ptr<Surface> copyOf(const Surface& s) {
         std::memcpy(c->buffer, s.buffer, sizeof(uint32_t) * s.width * s.height);
     return c;
 }
+
+// How the fast effects spread a pass: vector width and threads.
+struct Spread {
+    int width, threads;
+};
+const Spread kSpreads[] = {{4, 1}, {4, 2}, {8, 1}, {8, 2}};
+
+void PrintTo(const Spread& spread, std::ostream* os) {
+    *os << spread.width << " lanes on " << spread.threads << " threads";
+}
+
+std::string spreadName(const ::testing::TestParamInfo<Spread>& info) {
+    return "Width" + std::to_string(info.param.width) + "Threads" +
+           std::to_string(info.param.threads);
+}
+
+// Skips the test where the processor lacks the width (AVX2 for eight) or the machine a second
+// thread; otherwise spreads fx's passes that way.
+#define SPREAD_OR_SKIP(fx, how)                                                                \
+    if (!(fx).spread((how).width, (how).threads))                                              \
+    GTEST_SKIP() << "this machine cannot run " << (how).width << " lanes on " << (how).threads \
+                 << " threads"
 
 // Two effects objects with the same pictures (copies) and weights: one for each implementation.
 struct Twins {
@@ -117,9 +141,10 @@ struct Twins {
 };
 
 // The game's generated pictures, window-sized, as the program builds them.
-class GamePictures : public ::testing::Test {
+class GamePictures : public ::testing::TestWithParam<Spread> {
   protected:
     void SetUp() override {
+        SPREAD_OR_SKIP(twins.fast, GetParam());
         char* previous = getcwd(nullptr, 0);
         ASSERT_EQ(chdir(kResources.c_str()), 0) << "no generated pictures in " << kResources;
         zorn built;
@@ -137,7 +162,7 @@ class GamePictures : public ::testing::Test {
 
 // The start screen's and the game-over screen's effects, frame after frame on the same picture,
 // with the slow weight of the start and the fast one after a key release.
-TEST_F(GamePictures, ScreensFrameAfterFrame) {
+TEST_P(GamePictures, ScreensFrameAfterFrame) {
     twins.setWeight(1.0f, 0.001f);
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
@@ -154,7 +179,7 @@ TEST_F(GamePictures, ScreensFrameAfterFrame) {
 
 // A playing frame morphs the whole window; a start picture larger than the window reads the
 // effect pictures beyond their edges as zero.
-TEST_F(GamePictures, WindowAndLargerSurfaces) {
+TEST_P(GamePictures, WindowAndLargerSurfaces) {
     const struct {
         int w, h;
     } sizes[] = {{kWidth, kHeight}, {kWidth + 21, kHeight + 3}, {kWidth - 5, kHeight + 9}};
@@ -169,7 +194,9 @@ TEST_F(GamePictures, WindowAndLargerSurfaces) {
 
 // Awkward sizes: nothing, slivers, and widths that leave every remainder of four; the effect
 // pictures are the surface's size, smaller, or of different sizes, or missing.
-TEST(FastEffects, AwkwardSizesAndPictures) {
+class FastEffects : public ::testing::TestWithParam<Spread> {};
+
+TEST_P(FastEffects, AwkwardSizesAndPictures) {
     const struct {
         int w, h;
     } sizes[] = {{0, 0}, {0, 5},   {5, 0},  {1, 1},    {2, 2},    {1, 9},    {9, 1},
@@ -179,6 +206,7 @@ TEST(FastEffects, AwkwardSizesAndPictures) {
         for (const auto& size : sizes) {
             SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " layout " << layout);
             Twins twins;
+            SPREAD_OR_SKIP(twins.fast, GetParam());
             for (int k = 0; k < 4; ++k) {
                 // 0: pictures of the surface's size; 1: each a different, smaller size;
                 // 2: the first two missing.
@@ -196,7 +224,7 @@ TEST(FastEffects, AwkwardSizesAndPictures) {
 }
 
 // Weights that make the sums wrap, reach beyond any int, or are no number at all.
-TEST(FastEffects, WeightsThatWrap) {
+TEST_P(FastEffects, WeightsThatWrap) {
     const float weights[] = {0.0f,
                              1.0f,
                              1.001f,
@@ -212,6 +240,7 @@ TEST(FastEffects, WeightsThatWrap) {
     for (float weight : weights) {
         SCOPED_TRACE(weight);
         Twins twins;
+        SPREAD_OR_SKIP(twins.fast, GetParam());
         for (int k = 0; k < 4; ++k) twins.setPicture(k, noise(37, 9, 60 + k).get());
         auto s = noise(37, 9, 5);
         twins.setWeight(weight, 0.1f);
@@ -222,8 +251,9 @@ TEST(FastEffects, WeightsThatWrap) {
 }
 
 // Once an effect has run on a surface of a size, later frames of that size allocate nothing.
-TEST(FastEffects, NoAllocationAfterTheFirstFrame) {
+TEST_P(FastEffects, NoAllocationAfterTheFirstFrame) {
     zorn fx;
+    SPREAD_OR_SKIP(fx, GetParam());
     for (int k = 0; k < 4; ++k) fx.images[k].surface = noise(64, 48, 70 + k).release();
     auto s = noise(64, 48, 9);
     fx.Morph(s.get());
@@ -236,5 +266,8 @@ TEST(FastEffects, NoAllocationAfterTheFirstFrame) {
     }
     EXPECT_EQ(allocations.load(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spreads, GamePictures, ::testing::ValuesIn(kSpreads), spreadName);
+INSTANTIATE_TEST_SUITE_P(Spreads, FastEffects, ::testing::ValuesIn(kSpreads), spreadName);
 
 }  // namespace

@@ -1,0 +1,316 @@
+// effects/lane_kernels.cpp: the effects' inner loops for a vector of W pixels, made four wide for
+// every processor and eight wide with AVX2 for the processors that have it, chosen at run time:
+// the program is built for plain x86-64, which has SSE2 only.
+//
+// Everything a loop calls is inlined into it, so that each width's entry function (the AVX2 one
+// built for AVX2 alone) compiles the whole loop for its own instructions. Every pixel comes out as
+// the plain effects make it: the same integer sums, the same float operations in the same order.
+#include "effects/lane_kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "effects/pixel_words.h"
+
+#define LANES_INLINE inline __attribute__((always_inline))
+
+namespace zorn_lanes {
+namespace {
+
+using kiv::random::kLaneSlots;
+using namespace zorn_pixels;
+
+// W pixel words, or W values of one byte of W pixels.
+template <int W>
+struct Vec {
+    typedef uint32_t U __attribute__((vector_size(4 * W)));
+    typedef int32_t I __attribute__((vector_size(4 * W)));
+    typedef float F __attribute__((vector_size(4 * W)));
+};
+
+template <class V>
+LANES_INLINE V load(const void* from) {
+    V v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+template <class V>
+LANES_INLINE void store(void* to, V v) {
+    std::memcpy(to, &v, sizeof v);
+}
+
+// The ring slot of step n.
+LANES_INLINE size_t slot(uint32_t n) {
+    return n % kLaneSlots;
+}
+
+// ---- Morph ----
+
+// The remainders modulo 3 of W draws. 2^16 leaves 1 modulo 3, so the two halves of a draw add up
+// to the same remainder; their sum is small enough that x * 43691 >> 17 gives x / 3 exactly
+// without leaving 32 bits.
+template <class U>
+LANES_INLINE U remainders3(U x) {
+    x = (x >> 16) + (x & 0xFFFF);
+    return x - ((x * 43691) >> 17) * 3;
+}
+
+// The word of each of W samples that a pick selects: samples 0, 1 and 2, or 0 for pick 3.
+template <class U>
+LANES_INLINE U choose(U pick, U first, U second, U third) {
+    return (first & (U)(pick == 0)) | (second & (U)(pick == 1)) | (third & (U)(pick == 2));
+}
+
+// W Morph pixels from their samples a (themselves), b (right) and c (below) and the sequence's
+// values v0, v1 and v2 of their three draws. Red and blue travel together in one lane, masked with
+// 0x00FF00FF:
+//
+//   bits   31-24  23-16  15-8  7-0
+//          0      blue   0     red
+//
+// Three such words add up to at most 765 in each half, below 2^16, so one addition sums the reds
+// in bits 0-15 and the blues in bits 16-31: & 0xFFFF takes the reds, >> 16 the blues. The blue
+// channel's first term is a red (the sample its first pick chooses), hence the & 0xFFFF there.
+template <class U>
+LANES_INLINE U morphVector(U a, U b, U c, U v0, U v1, U v2) {
+    // A draw is its value shifted right by one.
+    const U p = (v0 >> 1) & 3, q = remainders3(v1 >> 1), t = (v2 >> 1) & 3;
+    const U ar = a & 0xFF00FF, br = b & 0xFF00FF, cr = c & 0xFF00FF;
+    // The sum of three is divided by four, so the picture darkens.
+    const U r = (((ar + br + cr) & 0xFFFF) >> 2) + 1;
+    // Green and blue wrap from 0 to 255, which makes dark areas flash.
+    const U g = ((((a & 0xFF00) + (b & 0xFF00) + (c & 0xFF00)) >> 10) - 1) & 0xFF;
+    const U blues = choose(q, ar, br, cr) + choose(t, ar, br, cr);
+    const U sum = (choose(p, ar, br, cr) & 0xFFFF) + (blues >> 16);
+    const U bl = ((sum >> 2) - 1) & 0xFF;
+    return r | g << 8 | bl << 16 | 0xFF000000u;
+}
+
+// One Morph pixel, the same way.
+LANES_INLINE uint32_t morphPixel(uint32_t a, uint32_t b, uint32_t c, uint32_t v0, uint32_t v1,
+                                 uint32_t v2) {
+    const uint32_t colors[4] = {a, b, c, 0};
+    const uint32_t r = (red(a) + red(b) + red(c)) >> 2;
+    const uint32_t g = (green(a) + green(b) + green(c)) >> 2;
+    const uint32_t bl =
+        (red(colors[(v0 >> 1) & 3]) + blue(colors[(v1 >> 1) % 3]) + blue(colors[(v2 >> 1) & 3])) >>
+        2;
+    return pixel(r + 1, g - 1, bl - 1, 255);
+}
+
+// Row by row, W columns at a time: each column's lane makes the three draws of its pixel in the
+// row, which are the column's next three draws, and the pixels follow at once. A pixel reads its
+// right and lower neighbours, which the pass writes later, so the row can be rewritten in place;
+// the next row's pixels are read before it is written.
+template <int W>
+LANES_INLINE void morphPart(const MorphPart& part) {
+    using U = typename Vec<W>::U;
+    uint32_t* const ring = part.ring;
+    const size_t stride = part.stride;
+    for (int z = 0; z < part.rows; ++z) {
+        uint32_t* row = part.pixels + static_cast<size_t>(z) * part.width;
+        const uint32_t* below = row + part.width;
+        // Draws 3z, 3z + 1 and 3z + 2 of every column: each reaches back 3 and 31 steps. The step
+        // of 3z reads the slot that 3z + 1 writes, and 3z + 1 the one of 3z + 2, so each value is
+        // stored only after the one before it is made.
+        const uint32_t n = 3u * static_cast<uint32_t>(z);
+        uint32_t* const made[3] = {ring + slot(n) * stride, ring + slot(n + 1) * stride,
+                                   ring + slot(n + 2) * stride};
+        const uint32_t* const back3[3] = {ring + slot(n - 3) * stride, ring + slot(n - 2) * stride,
+                                          ring + slot(n - 1) * stride};
+        const uint32_t* const back31[3] = {ring + slot(n + 1) * stride, ring + slot(n + 2) * stride,
+                                           ring + slot(n + 3) * stride};
+        int i = part.begin;
+        for (; i + W <= part.end; i += W) {
+            const U v0 = load<U>(back3[0] + i) + load<U>(back31[0] + i);
+            store(made[0] + i, v0);
+            const U v1 = load<U>(back3[1] + i) + load<U>(back31[1] + i);
+            store(made[1] + i, v1);
+            const U v2 = load<U>(back3[2] + i) + load<U>(back31[2] + i);
+            store(made[2] + i, v2);
+            U right;
+            if (part.boundary != nullptr && i + W == part.end) {
+                // The last column's right neighbour belongs to the other thread: its copy.
+                uint32_t next[W + 1];
+                std::memcpy(next, row + i, sizeof(uint32_t) * W);
+                next[W] = part.boundary[z];
+                right = load<U>(next + 1);
+            } else {
+                right = load<U>(row + i + 1);
+            }
+            store(row + i, morphVector(load<U>(row + i), right, load<U>(below + i), v0, v1, v2));
+        }
+        for (; i < part.end; ++i) {
+            const uint32_t v0 = kiv::random::step_lane(ring, stride, i, n);
+            const uint32_t v1 = kiv::random::step_lane(ring, stride, i, n + 1);
+            const uint32_t v2 = kiv::random::step_lane(ring, stride, i, n + 2);
+            const uint32_t right =
+                part.boundary != nullptr && i + 1 == part.end ? part.boundary[z] : row[i + 1];
+            row[i] = morphPixel(row[i], right, below[i], v0, v1, v2);
+        }
+    }
+}
+
+// ---- ShiftPixels and ColorBlend ----
+
+// Byte n of W pixels, as floats.
+template <int W>
+LANES_INLINE typename Vec<W>::F byteOf(typename Vec<W>::U pixels, int n) {
+    using I = typename Vec<W>::I;
+    using F = typename Vec<W>::F;
+    return __builtin_convertvector((I)((pixels >> (8 * n)) & 0xFF), F);
+}
+
+// The low 8 bits of W sums truncated toward zero; every sum must be an int.
+template <int W>
+LANES_INLINE typename Vec<W>::U wrapBytes(typename Vec<W>::F v) {
+    using I = typename Vec<W>::I;
+    using U = typename Vec<W>::U;
+    return (U) __builtin_convertvector(v, I) & 0xFF;
+}
+
+template <int W>
+LANES_INLINE typename Vec<W>::F broadcast(float value) {
+    typename Vec<W>::F v;
+    for (int k = 0; k < W; ++k) v[k] = value;
+    return v;
+}
+
+// One ShiftPixels pixel from its neighbour d and effect picture pixel e.
+LANES_INLINE uint32_t shiftPixel(uint32_t d, uint32_t e, float weight) {
+    return pixel(wrapByte(red(e) * weight + red(d)), wrapByte(green(e) * weight + green(d)),
+                 wrapByte(blue(e) * weight + blue(d)), alpha(d));
+}
+
+// Each pixel from its neighbour one down and one to the right, which the pass has not written yet
+// (rows in order), and the effect picture.
+template <int W>
+LANES_INLINE void shiftPart(const ShiftPart& part) {
+    using U = typename Vec<W>::U;
+    const auto weights = broadcast<W>(part.weight);
+    const int cols = part.width - 2;
+    for (int z = part.begin; z < part.end; ++z) {
+        uint32_t* row = part.pixels + static_cast<size_t>(z) * part.width;
+        const uint32_t* below =
+            (part.boundary != nullptr && z + 1 == part.end ? part.boundary : row + part.width) + 1;
+        const uint32_t* picture = part.picture + static_cast<size_t>(z) * part.pictureWidth;
+        int i = 0;
+        for (; i + W <= cols; i += W) {
+            const U d = load<U>(below + i);
+            const U e = load<U>(picture + i);
+            const U r = wrapBytes<W>(byteOf<W>(e, 0) * weights + byteOf<W>(d, 0));
+            const U g = wrapBytes<W>(byteOf<W>(e, 1) * weights + byteOf<W>(d, 1));
+            const U b = wrapBytes<W>(byteOf<W>(e, 2) * weights + byteOf<W>(d, 2));
+            store(row + i, r | g << 8 | b << 16 | (d & 0xFF000000u));
+        }
+        for (; i < cols; ++i) row[i] = shiftPixel(below[i], picture[i], part.weight);
+    }
+}
+
+// One ColorBlend pixel from itself o, the first picture's a and the chosen picture's b.
+LANES_INLINE uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weight) {
+    const float v = blue(b) * weight;
+    const float g = static_cast<float>(red(a)) + static_cast<float>(green(o)) + v;
+    return pixel(red(a), wrapByte(g), wrapByte(0.0f - v), alpha(o));
+}
+
+// The part in stretches of W bands: W lanes make the picks of a stretch side by side, one band
+// each, every 32 steps turning the ring's 32 values of each lane into its band's next 32 picks;
+// then the stretch's pixels follow in memory order, W at a time.
+template <int W>
+LANES_INLINE void blendPart(const BlendPart& part) {
+    using U = typename Vec<W>::U;
+    typedef uint8_t Picks __attribute__((vector_size(W)));
+    constexpr size_t kStretch = W * kBlendBand;
+    const auto weights = broadcast<W>(part.weight);
+    uint32_t ring[kLaneSlots * W];
+    uint8_t picks[kStretch];
+    for (size_t stretch = part.begin; stretch < part.end; stretch += kStretch) {
+        if (stretch == part.begin)
+            kiv::random::start_lanes(part.first, part.band, ring, W, W);
+        else
+            kiv::random::jump_lanes(part.others, ring, W, W);
+        const size_t count = std::min(kStretch, part.end - stretch);
+        // A stretch shorter than W bands needs the first band's steps only so far as it goes.
+        const size_t steps =
+            std::min(kBlendBand, (count + kLaneSlots - 1) / kLaneSlots * kLaneSlots);
+        for (size_t n0 = 0; n0 < steps; n0 += kLaneSlots) {
+            // n0 is a whole number of rings, so step n0 + s lands in slot s.
+            for (uint32_t s = 0; s < kLaneSlots; ++s)
+                store(ring + s * W,
+                      load<U>(ring + slot(s - 3) * W) + load<U>(ring + slot(s + 1) * W));
+            for (int lane = 0; lane < W; ++lane)
+                for (uint32_t s = 0; s < kLaneSlots; ++s)
+                    picks[lane * kBlendBand + n0 + s] =
+                        static_cast<uint8_t>((ring[s * W + lane] >> 1) & 3);
+        }
+        uint32_t* pixels = part.pixels + stretch;
+        const uint32_t* pictures[4];
+        for (int k = 0; k < 4; ++k) pictures[k] = part.pictures[k] + stretch;
+        size_t i = 0;
+        for (; i + W <= count; i += W) {
+            const U o = load<U>(pixels + i);
+            const U first = load<U>(pictures[0] + i);
+            const U pick = __builtin_convertvector(load<Picks>(picks + i), U);
+            const U chosen = (first & (U)(pick == 0)) |
+                             (load<U>(pictures[1] + i) & (U)(pick == 1)) |
+                             (load<U>(pictures[2] + i) & (U)(pick == 2)) |
+                             (load<U>(pictures[3] + i) & (U)(pick == 3));
+            const auto v = byteOf<W>(chosen, 2) * weights;
+            const auto g = byteOf<W>(first, 0) + byteOf<W>(o, 1) + v;
+            store(pixels + i, (first & 0xFF) | wrapBytes<W>(g) << 8 |
+                                  wrapBytes<W>(decltype(v){} - v) << 16 | (o & 0xFF000000u));
+        }
+        for (; i < count; ++i)
+            pixels[i] = blendPixel(pixels[i], pictures[0][i], pictures[picks[i]][i], part.weight);
+    }
+}
+
+// ---- The widths ----
+
+void morphNarrow(const MorphPart& part) {
+    morphPart<4>(part);
+}
+void shiftNarrow(const ShiftPart& part) {
+    shiftPart<4>(part);
+}
+void blendNarrow(const BlendPart& part) {
+    blendPart<4>(part);
+}
+const Kernels kNarrow{4, morphNarrow, shiftNarrow, blendNarrow};
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZORN_WIDE_LANES 1
+__attribute__((target("avx2"))) void morphWide(const MorphPart& part) {
+    morphPart<8>(part);
+}
+__attribute__((target("avx2"))) void shiftWide(const ShiftPart& part) {
+    shiftPart<8>(part);
+}
+__attribute__((target("avx2"))) void blendWide(const BlendPart& part) {
+    blendPart<8>(part);
+}
+const Kernels kWide{8, morphWide, shiftWide, blendWide};
+#endif
+
+}  // namespace
+
+const Kernels& narrowKernels() {
+    return kNarrow;
+}
+
+const Kernels* kernelsOfWidth(int width) {
+    if (width == 4) return &kNarrow;
+#ifdef ZORN_WIDE_LANES
+    if (width == 8 && __builtin_cpu_supports("avx2")) return &kWide;
+#endif
+    return nullptr;
+}
+
+const Kernels& widestKernels() {
+    const Kernels* wide = kernelsOfWidth(8);
+    return wide != nullptr ? *wide : kNarrow;
+}
+
+}  // namespace zorn_lanes
