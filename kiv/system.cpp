@@ -134,7 +134,7 @@ std::string unseen_driver() {
 }  // namespace
 
 int init_system() {
-    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) == 0 ? 1 : 0;
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0 ? 1 : 0;
 }
 
 video::Surface* create_window(int width, int height) {
