@@ -58,7 +58,10 @@ bool focus_lost_queued();
 // Waits until an event is in the queue, without taking it.
 void wait_event();
 
-// Opens every attached joystick (four at most) and reports each on the standard output.
+// Opens every attached joystick (four at most) and reports each on the standard output. Pads
+// attached later are opened as poll meets them, and removed ones closed. A pad with a known
+// layout also plays: poll gives its d-pad and left stick as the arrow keys (held ones repeating),
+// its bottom face button as Return, Start as P and Back as M.
 void open_joysticks();
 
 // Closes the opened joysticks.

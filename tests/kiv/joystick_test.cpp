@@ -152,26 +152,126 @@ TEST_F(Joysticks, OnlyFourAreStoredAndReported) {
     }
 }
 
-TEST_F(Joysticks, LateAttachmentsAndClosedSlotsAnswerFalse) {
-    const int first = attach("early pad");
-    openAndCapture();
+// A pad plugged in after start-up is opened and reported as it comes; a removed one is closed, and
+// the next pad takes its slot.
+TEST_F(Joysticks, PadsComeAndGoAtAnyTime) {
+    EXPECT_EQ(openAndCapture(), "");
     const int late = attach("late pad");
+    testing::internal::CaptureStdout();
     pump();
-    EXPECT_EQ(kiv::event::joystick_count(), 1) << "joysticks attached later are not opened";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Joystick: late pad at offet: 0\n");
+    EXPECT_EQ(kiv::event::joystick_count(), 1);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(device(late), 1, SDL_PRESSED), 0);
+    pump();
+    EXPECT_TRUE(joystick_pressed(0, kiv::event::JoystickButton1));
 
-    SDL_Joystick* latePad = SDL_JoystickOpen(late);
-    ASSERT_NE(latePad, nullptr);
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(latePad, 1, SDL_PRESSED), 0);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(late), 0) << SDL_GetError();
     pump();
-    EXPECT_FALSE(joystick_pressed(0, 5));
-    EXPECT_FALSE(joystick_pressed(1, 5));
-    SDL_JoystickClose(latePad);
-
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(device(first), 1, SDL_PRESSED), 0);
+    EXPECT_FALSE(joystick_pressed(0, kiv::event::JoystickButton1)) << "a removed pad is read";
+    attach("second pad");
+    testing::internal::CaptureStdout();
     pump();
-    EXPECT_TRUE(joystick_pressed(0, 5));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Joystick: second pad at offet: 0\n");
     kiv::event::close_joysticks();
     EXPECT_FALSE(joystick_pressed(0, 5)) << "a closed joystick is not read";
+}
+
+// A standard pad: the media library's own layout for a virtual pad of 15 buttons and 6 axes puts
+// A at button 0, Back at 4, Start at 6, and the d-pad up, down, left, right at 11 to 14.
+class Pads : public Joysticks {
+  protected:
+    void SetUp() override {
+        Joysticks::SetUp();
+        if (IsSkipped()) return;
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.nbuttons = 15;
+        desc.naxes = 6;
+        desc.name = "standard pad";
+        index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        ASSERT_TRUE(SDL_IsGameController(index));
+        openAndCapture();
+        pump();
+        pad = device(index);
+    }
+
+    // The keys the next polls give, as "+sym" for a press and "-sym" for a release.
+    static std::vector<std::string> keys() {
+        std::vector<std::string> got;
+        kiv::event::Event e;
+        while (e.poll())
+            if (e.kind == kiv::event::KindKeyPressed || e.kind == kiv::event::KindKeyReleased)
+                got.push_back((e.kind == kiv::event::KindKeyPressed ? "+" : "-") +
+                              std::to_string(e.sym));
+        return got;
+    }
+
+    int index = -1;
+    SDL_Joystick* pad = nullptr;
+};
+
+TEST_F(Pads, EachControlGivesItsKey) {
+    struct Case {
+        const char* what;
+        int button;  // or -1 for the stick
+        Sint16 x, y;
+        SDL_Keycode sym;
+    };
+    const Case cases[] = {
+        {"A", 0, 0, 0, SDLK_RETURN},
+        {"Back", 4, 0, 0, SDLK_m},
+        {"Start", 6, 0, 0, SDLK_p},
+        {"d-pad up", 11, 0, 0, SDLK_UP},
+        {"d-pad down", 12, 0, 0, SDLK_DOWN},
+        {"d-pad left", 13, 0, 0, SDLK_LEFT},
+        {"d-pad right", 14, 0, 0, SDLK_RIGHT},
+        {"stick left", -1, -30000, 0, SDLK_LEFT},
+        {"stick right", -1, 30000, 0, SDLK_RIGHT},
+        {"stick up", -1, 0, -30000, SDLK_UP},
+        {"stick down", -1, 0, 30000, SDLK_DOWN},
+    };
+    for (const Case& c : cases) {
+        const std::string sym = std::to_string(c.sym);
+        if (c.button >= 0) {
+            ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, c.button, SDL_PRESSED), 0);
+        } else {
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 0, c.x), 0);
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 1, c.y), 0);
+        }
+        EXPECT_EQ(keys(), std::vector<std::string>{"+" + sym}) << c.what;
+        if (c.button >= 0) {
+            ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, c.button, SDL_RELEASED), 0);
+        } else {
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 0, 0), 0);
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 1, 0), 0);
+        }
+        EXPECT_EQ(keys(), std::vector<std::string>{"-" + sym}) << c.what << " let go";
+    }
+    // A stick a little off its rest is in the dead zone: no key.
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 0, -6000), 0);
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 1, 6000), 0);
+    EXPECT_EQ(keys(), std::vector<std::string>{});
+}
+
+// A held direction repeats as a held key does: not before about a quarter of a second, then about
+// twenty times a second. The bounds are wide: a loaded machine polls late.
+TEST_F(Pads, AHeldDirectionRepeats) {
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 13, SDL_PRESSED), 0);
+    const Uint32 start = SDL_GetTicks();
+    std::vector<Uint32> presses;
+    while (SDL_GetTicks() - start < 750) {
+        for (const std::string& key : keys())
+            if (key == "+" + std::to_string(SDLK_LEFT)) presses.push_back(SDL_GetTicks() - start);
+        SDL_Delay(5);
+    }
+    ASSERT_GE(presses.size(), 4u) << "held for 750 ms";
+    EXPECT_LE(presses.size(), 12u);
+    EXPECT_LT(presses[0], 100u) << "the first press comes at once";
+    EXPECT_GE(presses[1], 200u) << "the first repeat comes after a pause";
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 13, SDL_RELEASED), 0);
+    EXPECT_EQ(keys(), std::vector<std::string>{"-" + std::to_string(SDLK_LEFT)});
 }
 
 }  // namespace
