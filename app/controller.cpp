@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app/loop.h"
+#include "app/sounds.h"
 #include "game/score.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
@@ -49,6 +50,7 @@ void startGame() {
     tickTimer = kiv::system::add_timer(static_cast<int>(brel::TickPeriod), tickCallback);
     game.setActive(1);
     gameState = Playing;
+    playSound(SoundStart);
 }
 
 void gridLanded() {
@@ -91,10 +93,14 @@ uint32_t tickCallback(uint32_t interval, void* /*param*/) {
 void onTimerEvent(int32_t code) {
     // Events still queued when the game ended change nothing.
     if (gameState != Playing) return;
-    if (code == GravityEvent)
+    const BoardBefore board = boardOf(game);
+    if (code == GravityEvent) {
         game.drop();
-    else if (code == TickEvent)
+        playLandingSounds(board, game, gameState == GameOver);
+    } else if (code == TickEvent) {
         game.tick();
+        playTickSounds(board, game);
+    }
     publishGravityPeriod();
 }
 

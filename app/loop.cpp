@@ -5,6 +5,7 @@
 #include "app/controller.h"
 #include "app/keys.h"
 #include "app/screens.h"
+#include "app/sounds.h"
 #include "kiv/system.h"
 #include "render/window.h"
 
@@ -26,7 +27,11 @@ void handleKeyPress(int32_t key, bool& running) {
     } else if (gameState == Playing) {
         brel::Grid& field = game.grids[game.activeIndex()];
         const int32_t direction = directionForKey(key, field.orientation);
-        if (direction >= 0) field.move(static_cast<uint32_t>(direction));
+        if (direction < 0) return;
+        const PieceBefore piece = pieceOf(field);
+        const BoardBefore board = boardOf(game);
+        field.move(static_cast<uint32_t>(direction));
+        playMoveSounds(piece, board, game, gameState == GameOver);
     }
 }
 
@@ -44,7 +49,13 @@ void handleEvent(const Event& event, bool& running) {
             if (event.sym == 'l') shiftOverlay = !shiftOverlay;
             break;
         case KindKeyPressed:
+            soundGesture();
+            // M turns sound off and on, on every screen.
+            if (event.sym == 'm') toggleMute();
             handleKeyPress(event.key, running);
+            break;
+        case KindMouseButton:
+            soundGesture();
             break;
         case KindUser:
             onTimerEvent(event.key);
@@ -74,6 +85,7 @@ void drawFrame(kiv::video::Surface& screen) {
 bool loopPass(kiv::video::Surface& screen) {
     Event event;
     bool running = true;
+    beginSoundPass();
     while (event.poll()) handleEvent(event, running);
     // Button 1 of the first joystick ends the program, as Escape does.
     if (joystick_pressed(0, JoystickButton1)) running = false;
