@@ -22,7 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Equal-tempered notes used below, in Hz.
 constexpr double A3 = 220.00, C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00,
-                 A4 = 440.00, C5 = 523.25, E5 = 659.26, G5 = 783.99, C6 = 1046.50;
+                 A4 = 440.00, C5 = 523.25, E5 = 659.26, G5 = 783.99, A5 = 880.00, CSharp6 = 1108.73;
 
 struct Sound {
     std::vector<double> samples;
@@ -92,7 +92,8 @@ void normalise(Sound& sound, double peak) {
 
 Sound start() {
     Sound s(0.6);
-    const double notes[] = {C5, E5, G5, C6};
+    // A rising A major arpeggio; the level's fanfare is in C, so the two never sound alike.
+    const double notes[] = {A4, E5, A5, CSharp6};
     for (int i = 0; i < 4; ++i)
         add(s, {.start = 0.08 * i,
                 .length = 0.6 - 0.08 * i,
