@@ -33,17 +33,19 @@ void end(int status) {
 void pass(void* /*unused*/) {
     const double start = emscripten_get_now();
     bool running = true;
+    bool shown = false;
     // An exception a pass lets out ends the program with its message, as on the desktop, where it
     // leaves main without the shutdown.
     const int failed = reportEscapes([&] {
-        running = loopPass(*loop.screen);
+        running = loopPass(*loop.screen, &shown);
         return 0;
     });
     if (failed != 0) {
         end(failed);
         return;
     }
-    page_frame_shown(++loop.frames, emscripten_get_now() - start);
+    // A paused pass puts nothing on the canvas.
+    if (shown) page_frame_shown(++loop.frames, emscripten_get_now() - start);
     if (!running) end(reportEscapes(loop.shutdown));
 }
 

@@ -29,6 +29,13 @@ void publishGravityPeriod() {
     gravityPeriod.store(brel::score.interval);
 }
 
+// Starts gravity and the tick, each with a full period from now.
+void startTimers() {
+    publishGravityPeriod();
+    gravityTimer = kiv::system::add_timer(static_cast<int>(brel::score.interval), gravityCallback);
+    tickTimer = kiv::system::add_timer(static_cast<int>(brel::TickPeriod), tickCallback);
+}
+
 }  // namespace
 
 FieldSizes fieldSizes(int width, int height) {
@@ -45,12 +52,27 @@ void startGame() {
     const FieldSizes sizes = fieldSizes(windowWidth, windowHeight);
     game.newGame(sizes.columns, sizes.rows, sizes.sideColumns, sizes.sideRows);
     for (brel::Grid& grid : game.grids) grid.onLanded = gridLanded;
-    publishGravityPeriod();
-    gravityTimer = kiv::system::add_timer(static_cast<int>(brel::score.interval), gravityCallback);
-    tickTimer = kiv::system::add_timer(static_cast<int>(brel::TickPeriod), tickCallback);
+    startTimers();
     game.setActive(1);
     gameState = Playing;
     playSound(SoundStart);
+}
+
+void pauseGame() {
+    if (gameState != Playing) return;
+    stopTimers();
+    // What the timers queued before they stopped, a hidden tab's pile of drops among it, is never
+    // applied: a pause stops the clock at the moment it began.
+    kiv::event::drop_user_events();
+    gameState = Paused;
+}
+
+void resumeGame() {
+    if (gameState != Paused) return;
+    // A timer callback that was running while its timer was removed may have queued one more.
+    kiv::event::drop_user_events();
+    startTimers();
+    gameState = Playing;
 }
 
 void gridLanded() {

@@ -32,6 +32,13 @@ FieldSizes fieldSizes(int width, int height);
 // play.
 void startGame();
 
+// Pauses a game in play: both timers stop and what they queued is dropped, so no drop or tick
+// happens until play goes on. Does nothing on any other screen.
+void pauseGame();
+
+// Plays a paused game on: the timers start again with full periods. Does nothing unless paused.
+void resumeGame();
+
 // Runs after every landing: passes play to the next field, or ends the game when all four are
 // full.
 void gridLanded();

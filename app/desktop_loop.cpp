@@ -1,10 +1,13 @@
-// app/desktop_loop.cpp: the main loop on the desktop, as fast as the passes go.
+// app/desktop_loop.cpp: the main loop on the desktop, as fast as the passes go while anything moves.
 #include "app/loop.h"
+#include "kiv/event.h"
 
 namespace fourfall {
 
 int mainLoop(kiv::video::Surface& screen, int (*shutdown)()) {
     while (loopPass(screen)) {
+        // A paused game shows a still frame: it waits for the player instead of spinning.
+        if (gameState == Paused) kiv::event::wait_event();
     }
     return shutdown();
 }

@@ -3,6 +3,7 @@
 
 #include "app/assets.h"
 #include "app/controller.h"
+#include "app/controls.h"
 #include "app/keys.h"
 #include "app/screens.h"
 #include "app/sounds.h"
@@ -17,6 +18,9 @@ namespace {
 
 using namespace kiv::event;
 
+// Whether the window shows the paused frame; a paused pass draws nothing while it does.
+bool pausedFrameShown = false;
+
 void handleKeyPress(int32_t key, bool& running) {
     if (key == KeyEscape) {
         running = false;
@@ -24,7 +28,14 @@ void handleKeyPress(int32_t key, bool& running) {
     }
     if (gameState == StartScreen) {
         if (key == KeyReturn) startGame();
+    } else if (gameState == Paused) {
+        // Return plays on here; it does not also change the piece's shape.
+        if (key == KeyPause || key == KeyReturn) resumeGame();
     } else if (gameState == Playing) {
+        if (key == KeyPause) {
+            pauseGame();
+            return;
+        }
         brel::Grid& field = game.grids[game.activeIndex()];
         const int32_t direction = directionForKey(key, field.orientation);
         if (direction < 0) return;
@@ -51,7 +62,7 @@ void handleEvent(const Event& event, bool& running) {
         case KindKeyPressed:
             soundGesture();
             // M turns sound off and on, on every screen.
-            if (event.sym == 'm') toggleMute();
+            if (event.key == KeyMute) toggleMute();
             handleKeyPress(event.key, running);
             break;
         case KindMouseButton:
@@ -59,6 +70,13 @@ void handleEvent(const Event& event, bool& running) {
             break;
         case KindUser:
             onTimerEvent(event.key);
+            break;
+        case KindFocusLost:
+            // A player who cannot see the window or type into it comes back to a paused game.
+            pauseGame();
+            break;
+        case KindExposed:
+            pausedFrameShown = false;
             break;
         default:
             break;
@@ -77,21 +95,33 @@ void drawFrame(kiv::video::Surface& screen) {
         case StartScreen:
             drawStartScreen(screen);
             break;
+        case Paused:
+            drawPausedScreen(screen);
+            break;
         default:
             break;
     }
 }
 
-bool loopPass(kiv::video::Surface& screen) {
+bool loopPass(kiv::video::Surface& screen, bool* shown) {
     Event event;
     bool running = true;
     beginSoundPass();
+    // A window turned away pauses before anything queued with it is applied: the timers' events
+    // of a hidden tab wait in front of the news that it was hidden.
+    if (gameState == Playing && focus_lost_queued()) pauseGame();
     while (event.poll()) handleEvent(event, running);
     // Button 1 of the first joystick ends the program, as Escape does.
     if (joystick_pressed(0, JoystickButton1)) running = false;
-    // The pass that ends the program still draws and shows its frame.
-    drawFrame(screen);
-    kiv::system::copy_surface(screen);
+    // The pass that ends the program still draws and shows its frame. A paused game's frame
+    // stands still, so it is drawn once.
+    const bool draw = gameState != Paused || !pausedFrameShown;
+    if (draw) {
+        drawFrame(screen);
+        kiv::system::copy_surface(screen);
+        pausedFrameShown = gameState == Paused;
+    }
+    if (shown != nullptr) *shown = draw;
     return running;
 }
 

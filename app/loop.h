@@ -6,8 +6,8 @@
 
 namespace fourfall {
 
-// The screen the program shows.
-enum GameState : int { Playing = 0, GameOver = 1, StartScreen = 2 };
+// The screen the program shows. A paused game is a fourth screen, after the other three.
+enum GameState : int { Playing = 0, GameOver = 1, StartScreen = 2, Paused = 3 };
 
 // The loop's screen state, on the main thread; the controller changes it when a game starts and
 // when it ends.
@@ -20,10 +20,13 @@ void handleEvent(const kiv::event::Event& event, bool& running);
 void drawFrame(kiv::video::Surface& screen);
 
 // One pass: events, joystick 0, the frame drawn and shown; false once the player asked to leave.
-bool loopPass(kiv::video::Surface& screen);
+// A paused game's frame is drawn and shown once, and again only when the window lost it; shown
+// (when given) tells whether this pass showed a frame.
+bool loopPass(kiv::video::Surface& screen, bool* shown = nullptr);
 
 // Runs passes until one says stop, then the shutdown, and gives the status the shutdown gives.
-// On the desktop it never waits: game speed comes from the timers, not from the frame rate. In a
+// On the desktop it never waits while a screen moves: game speed comes from the timers, not from
+// the frame rate; a paused game, which shows a still frame, waits for the next event instead. In a
 // browser, where a tab must get control back between frames, the browser runs one pass per
 // animation frame instead: mainLoop then never returns, and the program's end (after the
 // shutdown, or after a pass that threw) is told to the page by programEnded.

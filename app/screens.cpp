@@ -31,6 +31,19 @@ void clearBox(Surface& screen, const Rect& box) {
     fillRect(screen, box, kiv::video::Color());
 }
 
+// The fields' rectangles, by field index.
+const Rect* const kFieldRects[4] = {&layout.topRect, &layout.bottomRect, &layout.leftRect,
+                                    &layout.rightRect};
+
+// The status line on its black ground, and the four fields' rectangles black, as a frame of play
+// has them before the fields are drawn.
+void drawStatusAndBlackFields(Surface& screen) {
+    const kiv::video::Color black = rgb(0, 0, 0);
+    fillRect(screen, layout.statusRect, black);
+    drawStatusLine(screen, assets.font, brel::score.level, brel::score.score, brel::score.cleared);
+    for (const Rect* rect : kFieldRects) fillRect(screen, *rect, black);
+}
+
 }  // namespace
 
 void drawStartScreen(Surface& screen) {
@@ -50,19 +63,27 @@ void drawStartScreen(Surface& screen) {
 }
 
 void drawPlayingFrame(Surface& screen) {
-    const kiv::video::Color black = rgb(0, 0, 0);
     // The screen is not cleared: the corners that the fields leave free keep morphing what
     // earlier frames left there, the last start-screen frame at first.
     assets.effects.Morph(&screen);
-    fillRect(screen, layout.statusRect, black);
-    drawStatusLine(screen, assets.font, brel::score.level, brel::score.score, brel::score.cleared);
-    const Rect* rects[4] = {&layout.topRect, &layout.bottomRect, &layout.leftRect,
-                            &layout.rightRect};
-    for (const Rect* rect : rects) fillRect(screen, *rect, black);
+    drawStatusAndBlackFields(screen);
     for (int index = 0; index < 4; ++index)
-        drawGrid(game.grids[index], screen, *rects[index], index, game.activeIndex(),
+        drawGrid(game.grids[index], screen, *kFieldRects[index], index, game.activeIndex(),
                  assets.blockImages);
     if (shiftOverlay) assets.effects.ShiftPixels(&screen);
+}
+
+void drawPausedScreen(Surface& screen) {
+    // The box lies over the middle of the window, where the four fields meet.
+    static const Rect box{windowWidth / 2 - 230, windowHeight / 2 - 60, 460, 120};
+    static const kiv::video::Color white = rgb(255, 255, 255);
+    static const kiv::video::Color red = rgb(255, 0, 0);
+    static const kiv::video::Color blue = rgb(0, 0, 255);
+    drawStatusAndBlackFields(screen);
+    clearBox(screen, box);
+    printText(screen, assets.font, "Paused", box.x + 15, box.y + 15, 35, white);
+    printText(screen, assets.font, "Press P or Enter to Play On", box.x + 15, box.y + 55, 25, red);
+    printText(screen, assets.font, "Press Escape to Exit", box.x + 15, box.y + 85, 25, blue);
 }
 
 void drawGameOverScreen(Surface& screen) {

@@ -36,6 +36,12 @@ int32_t slotCount = 0;
 constexpr int kJoystickCodes[12] = {
     SDL_HAT_LEFT, SDL_HAT_RIGHT, SDL_HAT_UP, SDL_HAT_DOWN, 1, 3, 4, 2, 8, 0, 0, 0};
 
+// Whether a window event tells that the player can no longer see or type into the window.
+bool turnsAway(const SDL_WindowEvent& window) {
+    return window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           window.event == SDL_WINDOWEVENT_MINIMIZED || window.event == SDL_WINDOWEVENT_HIDDEN;
+}
+
 }  // namespace
 
 int32_t Event::translate_key(int32_t sym) {
@@ -66,6 +72,12 @@ bool Event::poll() {
             button = buffer.button.button;
             state = buffer.type == SDL_MOUSEBUTTONDOWN ? 2 : 1;
             break;
+        case SDL_WINDOWEVENT:
+            if (turnsAway(buffer.window))
+                kind = KindFocusLost;
+            else if (buffer.window.event == SDL_WINDOWEVENT_EXPOSED)
+                kind = KindExposed;
+            break;
         default:
             if (buffer.type == userEventType()) {
                 kind = KindUser;
@@ -81,6 +93,27 @@ bool post_user_event(int32_t code) {
     event.type = userEventType();
     event.user.code = code;
     return SDL_PushEvent(&event) == 1;
+}
+
+void drop_user_events() {
+    SDL_FlushEvent(userEventType());
+}
+
+bool focus_lost_queued() {
+    // A browser may tell of a hidden tab only when it comes back, behind all the events the hidden
+    // tab queued; so the whole queue is looked through, not just its head.
+    constexpr int kBatch = 64;
+    SDL_Event queued[kBatch];
+    SDL_PumpEvents();
+    const int count =
+        SDL_PeepEvents(queued, kBatch, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (turnsAway(queued[i].window)) return true;
+    return false;
+}
+
+void wait_event() {
+    SDL_WaitEvent(nullptr);
 }
 
 void open_joysticks() {

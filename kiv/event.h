@@ -24,6 +24,8 @@ enum Kind : int32_t {
     KindMouseButton = 3,
     KindQuit = 4,
     KindUser = 5,
+    KindFocusLost = 6,  // the window lost the keyboard, or was minimised or hidden
+    KindExposed = 7,    // the window must be shown again: what it showed may be lost
 };
 
 // One translated input event.
@@ -46,6 +48,15 @@ struct Event {
 // Queues an event of KindUser with the given code; safe to call from any thread, the timer
 // thread included. Returns false when the queue would not take it.
 bool post_user_event(int32_t code);
+
+// Drops every event that post_user_event queued and that nobody has taken yet.
+void drop_user_events();
+
+// Whether an event that poll would give as KindFocusLost waits in the queue, behind others too.
+bool focus_lost_queued();
+
+// Waits until an event is in the queue, without taking it.
+void wait_event();
 
 // Opens every attached joystick (four at most) and reports each on the standard output.
 void open_joysticks();

@@ -118,6 +118,8 @@ struct Oracle {
         };
         if (screen == StartScreen) return morph(*picture);
         if (screen == GameOver) return morph(*picture) + long{picture->width} * picture->height;
+        // A paused frame stands still: no effect, no flashing.
+        if (screen == Paused) return 0;
         long flashes = 0;
         for (int index = 0; index < 4; ++index) {
             const brel::Grid& grid = game.grids[index];
@@ -134,6 +136,7 @@ struct Oracle {
         if (screen == StartScreen) startFrame();
         if (screen == Playing) playingFrame();
         if (screen == GameOver) gameOverFrame();
+        if (screen == Paused) pausedFrame();
     }
 
     void startFrame() {
@@ -148,16 +151,30 @@ struct Oracle {
         printText(*frame, assets.font, address.c_str(), 115, 200, 25, rgb(255, 255, 255));
     }
 
-    void playingFrame() {
-        reference::Morph(fx, frame.get());
+    void statusLine() {
         fill(*frame, {15, 35, 325, 45}, kOpaqueBlack);
         const std::string status = "Level: " + std::to_string(brel::score.level) +
                                    " Score: " + std::to_string(brel::score.score) +
                                    " Cleared: " + std::to_string(brel::score.cleared);
         printText(*frame, assets.font, status.c_str(), 20, 45, 25, rgb(255, 255, 255));
+    }
+
+    void playingFrame() {
+        reference::Morph(fx, frame.get());
+        statusLine();
         for (int index = 0; index < 4; ++index) fill(*frame, kFieldBoxes[index], kOpaqueBlack);
         for (int index = 0; index < 4; ++index) paintField(index);
         if (overlay) reference::ShiftPixels(fx, frame.get());
+    }
+
+    // The corners keep the last frame of play; the fields are black under a box in the middle.
+    void pausedFrame() {
+        statusLine();
+        for (int index = 0; index < 4; ++index) fill(*frame, kFieldBoxes[index], kOpaqueBlack);
+        fill(*frame, {410, 300, 460, 120}, 0);
+        printText(*frame, assets.font, "Paused", 425, 315, 35, rgb(255, 255, 255));
+        printText(*frame, assets.font, "Press P or Enter to Play On", 425, 355, 25, rgb(255, 0, 0));
+        printText(*frame, assets.font, "Press Escape to Exit", 425, 385, 25, rgb(0, 0, 255));
     }
 
     void gameOverFrame() {
@@ -338,11 +355,18 @@ TEST_F(Frames, EveryScreenShowsWhatItsRulesCompose) {
     game.setActive(3);
     EXPECT_TRUE(expectPass(7, Playing, "a long status line cut off, the right field active"));
 
+    // P pauses: the fields go black under the box, the corners stay as play left them; the
+    // overlay does not run over the still frame.
+    test::pushKey(SDLK_p, true);
+    EXPECT_TRUE(expectPass(8, Paused, "P pauses"));
+    test::pushKey(SDLK_p, true);
+    EXPECT_TRUE(expectPass(9, Playing, "P plays on from the paused frame"));
+
     for (brel::Grid& grid : game.grids) grid.full = true;
     gridLanded();
-    EXPECT_TRUE(expectPass(8, GameOver, "the game-over frame goes on from the start picture"));
+    EXPECT_TRUE(expectPass(10, GameOver, "the game-over frame goes on from the start picture"));
     test::pushKey(SDLK_ESCAPE, true);
-    EXPECT_FALSE(expectPass(9, GameOver, "Escape: the last frame is still drawn and shown"));
+    EXPECT_FALSE(expectPass(11, GameOver, "Escape: the last frame is still drawn and shown"));
 }
 
 // Without a start picture the start screen shows the box and its texts on the window's first,

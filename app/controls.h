@@ -1,0 +1,42 @@
+// app/controls.h: the controls as a player reads them, in one table from which the README's, the
+// manual page's and the web page's tables come, and the keys the web page keeps from the browser.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace fourfall {
+
+// The letter that pauses a game and plays on; the engine gives a letter its own key code.
+inline constexpr int32_t KeyPause = 'p';
+// The letter that turns sound off and on, on every screen.
+inline constexpr int32_t KeyMute = 'm';
+
+// The screens the tables have a column for, in the order of the columns.
+enum ControlScreen : int { OnStartScreen, OnPlaying, OnPaused, OnGameOver, ControlScreens };
+
+// One control and what it does on each screen; nullptr where it does nothing there.
+struct Control {
+    const char* name;                              // as the player knows it
+    std::array<const char*, ControlScreens> does;  // by ControlScreen
+    std::array<const char*, 4> browserKeys;        // the page's key names, nullptr-padded
+};
+
+// Every control of the game, in the order the tables list them.
+extern const std::array<Control, 9> kControls;
+
+// The controls table in the README's form: a Markdown table.
+std::string controlsMarkdown();
+
+// The controls as the manual page's KEYS section lists them (the lines after ".SH KEYS").
+std::string controlsManual();
+
+// The controls table as the web page shows it: an HTML table with the id "controls".
+std::string controlsHtml();
+
+// The keys the web page keeps from the browser, as a JavaScript array of key names: the game's
+// own keys, and space, which the game ignores but which would scroll the page.
+std::string pageKeysScript();
+
+}  // namespace fourfall
