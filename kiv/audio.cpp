@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,13 @@ struct Device {
     DeviceFormat format;
 };
 Device device;
+
+// Frames mixed so far, counted on the audio thread after each buffer is mixed.
+std::atomic<uint64_t> framesMixed{0};
+
+void countMixed(void* /*unused*/, Uint8* /*stream*/, int bytes) {
+    framesMixed.fetch_add(static_cast<uint64_t>(bytes) / 4, std::memory_order_relaxed);
+}
 
 // Near-side and far-side levels of each Pan, left channel first.
 constexpr float kPanLevels[PanCount][2] = {
@@ -93,6 +101,8 @@ bool open_audio(int voices, int frequency, int bufferFrames) {
     // Twice as many voices as the level is made for: a ninth sound still starts, and the quiet
     // ones that overlap in play never reach full scale together.
     Mix_AllocateChannels(2 * device.voices);
+    framesMixed.store(0);
+    Mix_SetPostMix(countMixed, nullptr);
     device.open = true;
     return true;
 }
@@ -208,6 +218,10 @@ void pause_sounds(bool paused) {
         Mix_Pause(-1);
     else
         Mix_Resume(-1);
+}
+
+uint64_t mixed_frames() {
+    return framesMixed.load(std::memory_order_relaxed);
 }
 
 int playing_voices() {

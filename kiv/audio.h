@@ -93,6 +93,10 @@ bool muted();
 // Holds or resumes every sound that is playing (while the game is paused or hidden).
 void pause_sounds(bool paused);
 
+// How many sample frames the mixer has handed to the device since it opened: the position in the
+// device's output that a sound started now comes after.
+uint64_t mixed_frames();
+
 // How many voices are sounding now.
 int playing_voices();
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,46 @@ TEST_F(DiskDevice, PanningLowersTheFarSide) {
     ASSERT_TRUE(second);
     EXPECT_NEAR(static_cast<double>(peaks[0][1]) / peaks[0][0], FarSideLevel, 0.02);
     EXPECT_NEAR(static_cast<double>(peaks[1][0]) / peaks[1][1], FarSideLevel, 0.02);
+}
+
+// From the call that starts a sound to its first sample in the device's output. The sound must
+// begin in the very next buffer mixed after the call (its first sample at the count of frames
+// mixed when the call came), and that buffer goes to the disk driver's file as soon as it is
+// mixed: the wait is the rest of the buffer under way, at most one buffer of 10 ms, where the
+// target is one buffer and one frame of the game (10 + 16.7 ms).
+TEST_F(DiskDevice, ASoundStartsInTheNextBufferAfterItsCall) {
+    using Clock = std::chrono::steady_clock;
+    Sound sound;
+    ASSERT_EQ(load(sound, squareWav(0.02, 0.8)), SoundLoaded);
+    while (mixed_frames() < 4800) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<uint64_t> calls;
+    std::vector<double> waits;
+    for (int i = 0; i < 20; ++i) {
+        const uint64_t call = mixed_frames();
+        const Clock::time_point start = Clock::now();
+        play_sound(sound, PanCentre);
+        while (mixed_frames() == call) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        calls.push_back(call);
+        // Apart, at uneven places in the buffers.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + i % 7));
+    }
+    waitForSilence();
+    const std::vector<int16_t> out = output();
+    for (uint64_t call : calls) {
+        ASSERT_LT(2 * call, out.size());
+        EXPECT_NE(out[2 * call], 0) << "the sound did not begin at frame " << call;
+        if (call > 0) {
+            EXPECT_EQ(out[2 * call - 2], 0) << "sound before its call at " << call;
+        }
+    }
+    std::sort(waits.begin(), waits.end());
+    std::printf(
+        "call to first sample written: median %.1f ms, worst %.1f ms (buffer %d frames, "
+        "%.1f ms)\n",
+        waits[waits.size() / 2], waits.back(), kBuffer, 1000.0 * kBuffer / kRate);
+    // The median, as a loaded machine may hold the audio thread up now and then.
+    EXPECT_LE(waits[waits.size() / 2], 1000.0 * kBuffer / kRate + 1000.0 / 60);
 }
 
 TEST_F(DiskDevice, MutedSoundsStayOffAndMutingStopsWhatPlays) {
