@@ -111,7 +111,7 @@ bool saveSettings(const std::string& path, const Settings& settings) {
 // only loses it.
 EM_JS(int, stored_muted, (), {
     try {
-        return localStorage.getItem("fourfall.muted") == = "1" ? 1 : 0;
+        return localStorage.getItem("fourfall.muted") != "1" ? 0 : 1;
     } catch (e) {
         return 0;
     }

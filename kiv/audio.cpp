@@ -67,6 +67,29 @@ bool readFile(const std::string& path, std::vector<unsigned char>& bytes, std::s
     return true;
 }
 
+uint32_t le32(const unsigned char* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// Whether the bytes are a RIFF WAVE file whose chunks all lie within them. The media library's
+// reader trusts a chunk's stated length and allocates it before it reads, so a few bytes that
+// claim gigabytes must not reach it; a file cut off inside a chunk is refused the same way.
+bool chunksFit(const unsigned char* bytes, size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    if (le32(bytes + 4) > size - 8) return false;
+    bool format = false, data = false;
+    for (size_t at = 12; at + 8 <= size;) {
+        const uint32_t length = le32(bytes + at + 4);
+        if (length > size - at - 8) return false;
+        format = format || std::memcmp(bytes + at, "fmt ", 4) == 0;
+        data = data || std::memcmp(bytes + at, "data", 4) == 0;
+        // Chunks are padded to an even length.
+        at += 8 + size_t{length} + (length & 1);
+    }
+    return format && data;
+}
+
 }  // namespace
 
 Sound::~Sound() {
@@ -127,10 +150,17 @@ void close_audio() {
 
 bool decode_wav(const void* bytes, size_t size, int frequency, std::vector<int16_t>& mono,
                 std::string& error) {
+    if (size > MaxSoundFileBytes) {
+        error = "too large";
+        return false;
+    }
+    if (!chunksFit(static_cast<const unsigned char*>(bytes), size)) {
+        error = "not a whole WAV file";
+        return false;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    if (stream == nullptr || size > MaxSoundFileBytes) {
-        error = size > MaxSoundFileBytes ? "too large" : SDL_GetError();
-        if (stream != nullptr) SDL_RWclose(stream);
+    if (stream == nullptr) {
+        error = SDL_GetError();
         return false;
     }
     SDL_AudioSpec spec{};
