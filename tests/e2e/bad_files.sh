@@ -94,7 +94,7 @@ run_case() {
     GAME_STATUS=""
     case $name in
         background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$picture" ;;
-        *.wav) expect_silent_sound "$name" "$how" ;;
+        *.wav) expect_silent_sound "$name" ;;
         list.txt) expect_list_failure "$how" ;;
         *) expect_failure "Error could not load image: img/$name" ;;
     esac
@@ -129,8 +129,7 @@ expect_runs_without() {
     fi
 }
 
-# The game runs and ends normally with every picture's line; one message names the spoilt sound,
-# except for one cut off halfway, which SDL reads as a shorter sound.
+# The game runs and ends normally with every picture's line; one message names the spoilt sound.
 expect_silent_sound() {
     wait_for_window
     wait_for_frame
@@ -140,9 +139,7 @@ expect_silent_sound() {
     expect_progress_lines_but ""
     local messages
     messages=$(grep -c "^Cannot load sound snd/$1: " "$E2E_DIR/game.err" || true)
-    local want=1
-    if [ "$2" = truncated ]; then want=0; fi
-    [ "$messages" = "$want" ] || fail "$messages messages about snd/$1: $(head -n 3 "$E2E_DIR/game.err")"
+    [ "$messages" = 1 ] || fail "$messages messages about snd/$1: $(head -n 3 "$E2E_DIR/game.err")"
 }
 
 # Checks that the standard output is the resource directory, then every progress line but the
