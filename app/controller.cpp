@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "app/loop.h"
+#include "app/sounds.h"
 #include "game/score.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
@@ -54,6 +55,7 @@ void startGame() {
     startTimers();
     game.setActive(1);
     gameState = Playing;
+    playSound(SoundStart);
 }
 
 void pauseGame() {
@@ -113,10 +115,14 @@ uint32_t tickCallback(uint32_t interval, void* /*param*/) {
 void onTimerEvent(int32_t code) {
     // Events still queued when the game ended change nothing.
     if (gameState != Playing) return;
-    if (code == GravityEvent)
+    const BoardBefore board = boardOf(game);
+    if (code == GravityEvent) {
         game.drop();
-    else if (code == TickEvent)
+        playLandingSounds(board, game, gameState == GameOver);
+    } else if (code == TickEvent) {
         game.tick();
+        playTickSounds(board, game);
+    }
     publishGravityPeriod();
 }
 

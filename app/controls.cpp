@@ -8,7 +8,7 @@
 
 namespace fourfall {
 
-const std::array<Control, 8> kControls = {{
+const std::array<Control, 9> kControls = {{
     {"Return",
      {"start a game", "change the piece's shape (bar across, bar along, square)", "play on",
       nullptr},
@@ -19,6 +19,10 @@ const std::array<Control, 8> kControls = {{
     {"the opposite arrow", {nullptr, "rotate the piece's colours", nullptr, nullptr}, {}},
     {"the other two arrows", {nullptr, "move the piece along the field", nullptr, nullptr}, {}},
     {"P", {nullptr, "pause", "play on", nullptr}, {"p", "P"}},
+    {"M",
+     {"turn sound off or on", "turn sound off or on", "turn sound off or on",
+      "turn sound off or on"},
+     {"m", "M"}},
     // The l key switches the overlay on every screen, but only play shows it.
     {"l",
      {"turn the overlay of play on or off",

@@ -10,6 +10,8 @@ namespace fourfall {
 
 // The letter that pauses a game and plays on; the engine gives a letter its own key code.
 inline constexpr int32_t KeyPause = 'p';
+// The letter that turns sound off and on, on every screen.
+inline constexpr int32_t KeyMute = 'm';
 
 // The screens the tables have a column for, in the order of the columns.
 enum ControlScreen : int { OnStartScreen, OnPlaying, OnPaused, OnGameOver, ControlScreens };
@@ -22,7 +24,7 @@ struct Control {
 };
 
 // Every control of the game, in the order the tables list them.
-extern const std::array<Control, 8> kControls;
+extern const std::array<Control, 9> kControls;
 
 // The controls table in the README's form: a Markdown table.
 std::string controlsMarkdown();

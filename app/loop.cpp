@@ -6,6 +6,7 @@
 #include "app/controls.h"
 #include "app/keys.h"
 #include "app/screens.h"
+#include "app/sounds.h"
 #include "kiv/system.h"
 #include "render/window.h"
 
@@ -37,7 +38,11 @@ void handleKeyPress(int32_t key, bool& running) {
         }
         brel::Grid& field = game.grids[game.activeIndex()];
         const int32_t direction = directionForKey(key, field.orientation);
-        if (direction >= 0) field.move(static_cast<uint32_t>(direction));
+        if (direction < 0) return;
+        const PieceBefore piece = pieceOf(field);
+        const BoardBefore board = boardOf(game);
+        field.move(static_cast<uint32_t>(direction));
+        playMoveSounds(piece, board, game, gameState == GameOver);
     }
 }
 
@@ -55,7 +60,13 @@ void handleEvent(const Event& event, bool& running) {
             if (event.sym == 'l') shiftOverlay = !shiftOverlay;
             break;
         case KindKeyPressed:
+            soundGesture();
+            // M turns sound off and on, on every screen.
+            if (event.key == KeyMute) toggleMute();
             handleKeyPress(event.key, running);
+            break;
+        case KindMouseButton:
+            soundGesture();
             break;
         case KindUser:
             onTimerEvent(event.key);
@@ -95,6 +106,7 @@ void drawFrame(kiv::video::Surface& screen) {
 bool loopPass(kiv::video::Surface& screen, bool* shown) {
     Event event;
     bool running = true;
+    beginSoundPass();
     // A window turned away pauses before anything queued with it is applied: the timers' events
     // of a hidden tab wait in front of the news that it was hidden.
     if (gameState == Playing && focus_lost_queued()) pauseGame();

@@ -1,4 +1,5 @@
 // app/main.cpp: the entry: start-up, the main loop, and the shutdown in its fixed order.
+#include <getopt.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "app/escapes.h"
 #include "app/loop.h"
 #include "app/resources.h"
+#include "app/sounds.h"
 #include "assets/icon_data.h"
 #include "kiv/event.h"
 #include "kiv/random.h"
@@ -38,18 +40,23 @@ void startUp(int argc, char** argv) {
     // the library's reason (through reportEscapes, status 1).
     if (kiv::system::init_system() != 1)
         throw kiv::Exception("Error could not start the media library", kiv::system::last_error());
-    while (getopt(argc, argv, "p") != -1) {
-        // No option has an effect.
-    }
+    // --mute starts the game without sound; -p is accepted and has no effect, and an unknown
+    // option draws getopt's diagnostic and is ignored.
+    static const option longOptions[] = {{"mute", no_argument, nullptr, 'm'}, {}};
+    bool mute = false;
+    for (int c; (c = getopt_long(argc, argv, "p", longOptions, nullptr)) != -1;)
+        if (c == 'm') mute = true;
     screen = kiv::system::create_window(fourfall::windowWidth, fourfall::windowHeight);
     kiv::system::set_window_icon(fourfall::iconPixels, fourfall::iconSize, fourfall::iconSize);
     kiv::event::open_joysticks();
     loaded = fourfall::loadAssets();
+    fourfall::startSound(mute);
 }
 
 // Shutdown: both timers go, also when no game ran or the game's end removed them already.
 int shutDown() {
     fourfall::stopTimers();
+    fourfall::stopSound();
     kiv::event::close_joysticks();
     const int status = kiv::system::quit_system();
     return loaded ? status : 1;

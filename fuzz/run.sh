@@ -24,10 +24,10 @@ jobs=${FUZZ_JOBS:-2}
 bash scripts/install_packages.sh clang libclang-rt-14-dev
 
 targets=(${FUZZ_TARGETS:-png_memory_fuzzer png_file_fuzzer jpeg_file_fuzzer font_memory_fuzzer font_file_fuzzer
-         list_file_fuzzer})
+         list_file_fuzzer wav_memory_fuzzer})
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFOURFALL_FUZZ=ON \
     -DFOURFALL_SANITIZE=address -DFOURFALL_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target "${targets[@]}"
+cmake --build build-fuzz --target "${targets[@]}" make_sounds
 
 work=$PWD/build-fuzz/fuzz
 kept=$PWD/fuzz/corpus
@@ -59,6 +59,8 @@ for t in "${targets[@]}"; do
         jpeg_*) cp tests/data/jpeg/*.jpg "$work/seeds/$t/" ;;
         font_*) seed_fonts "$work/seeds/$t" ;;
         list_*) seed_lists "$work/seeds/$t" ;;
+        wav_*) build-fuzz/tools/make_sounds "$work/seeds/$t" && mv "$work/seeds/$t"/snd/*.wav "$work/seeds/$t/" &&
+            rmdir "$work/seeds/$t/snd" ;;
     esac
 done
 

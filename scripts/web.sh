@@ -38,7 +38,7 @@ werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S . -B build-web/host -G Ninja -DFOURFALL_TESTS=OFF -DFOURFALL_BENCH=OFF \
     -DFOURFALL_WERROR=$werror >/dev/null
-cmake --build build-web/host --target fontgen make_pictures controls_table
+cmake --build build-web/host --target fontgen make_pictures controls_table make_sounds
 
 deps=$PWD/build-web/deps
 emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOURFALL_TESTS=OFF \

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/web_deps.sh: builds the browser build's libraries (zlib, libpng, libjpeg-turbo, SDL2)
+# scripts/web_deps.sh: builds the browser build's libraries (zlib, libpng, libjpeg-turbo, SDL2,
+# and SDL2_mixer with WAV alone)
 # for WebAssembly from Debian's source packages, once, into the cache build-web/deps/ (an
 # install prefix: include/, lib/, lib/cmake/). A library whose stamp is there is not built again.
 # apt-get source runs with a private sources list and lists directory under build-web/apt/, so
@@ -88,7 +89,7 @@ build() {
 }
 
 need_update=0
-for pkg in zlib libpng1.6 libjpeg-turbo libsdl2; do
+for pkg in zlib libpng1.6 libjpeg-turbo libsdl2 libsdl2-mixer; do
     [ -n "$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*")" ] || need_update=1
 done
 if [ $need_update = 1 ]; then
@@ -96,7 +97,7 @@ if [ $need_update = 1 ]; then
 fi
 
 declare -A dirs
-for pkg in zlib libpng1.6 libjpeg-turbo libsdl2; do
+for pkg in zlib libpng1.6 libjpeg-turbo libsdl2 libsdl2-mixer; do
     dirs[$pkg]=$(fetch "$pkg")
 done
 
@@ -165,5 +166,13 @@ if [ -n "$sdl" ]; then
     wait "$sdl" || status=$?
     sdl=""
     [ "$status" -eq 0 ] || { echo "SDL2 failed (logs in $work)" >&2; exit 1; }
+fi
+# The mixer, on the SDL2 above, plays WAV files only: the game's sounds are WAV, and every other
+# format would add its decoder to the download.
+if [ ! -e "$prefix/.sdl2_mixer.done" ]; then
+    timed SDL2_mixer build sdl2_mixer "${dirs[libsdl2-mixer]}" -DSDL2MIXER_SAMPLES=OFF \
+        -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+        -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
+        -DSDL2MIXER_VENDORED=OFF
 fi
 echo "web dependencies in $prefix"

@@ -1,19 +1,26 @@
 // A whole game with real timers, played through the program's own loop by a player who keeps
 // stepping the active piece down, then ended with Escape through mainLoop itself. Run under
 // ThreadSanitizer too: the timer thread and the main thread share nothing but the event queue
-// and the gravity period.
+// and the gravity period. The game is heard through SDL's disk audio driver, whose audio thread
+// reads nothing of the game but the sounds' samples.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/assets.h"
 #include "app/controller.h"
 #include "app/keys.h"
 #include "app/loop.h"
+#include "app/sounds.h"
+#include "kiv/audio.h"
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
@@ -51,7 +58,35 @@ class WholeGame : public test::WindowTest {
         test::WindowTest::SetUp();
         kiv::random::seed(11);
         loadAssets();
+        scratch_ = std::filesystem::temp_directory_path() /
+                   ("fourfall_whole_game_" + std::to_string(getpid()));
+        std::filesystem::create_directories(scratch_);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (scratch_ / "out.raw").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", scratch_.c_str(), 1);
+        // The sounds are read from the build's resource directory, as the program reads them.
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(FOURFALL_RESOURCES_DIR);
+        startSound(false);
+        std::filesystem::current_path(here);
     }
+    void TearDown() override {
+        stopSound();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test::WindowTest::TearDown();
+        std::filesystem::remove_all(scratch_);
+    }
+
+    // Whether the device's output so far holds any sound.
+    bool somethingHeard() const {
+        std::ifstream file(scratch_ / "out.raw", std::ios::binary);
+        int16_t sample = 0;
+        while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
+            if (sample != 0) return true;
+        return false;
+    }
+
+    std::filesystem::path scratch_;
 };
 
 TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
@@ -79,6 +114,8 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     EXPECT_GT(timerEvents, 0) << "the timers handed work to the main thread";
     for (const brel::Grid& grid : game.grids) EXPECT_TRUE(grid.full);
     EXPECT_EQ(stopTimers(), 0) << "both removed at game over";
+    ASSERT_TRUE(kiv::audio::audio_open());
+    EXPECT_TRUE(somethingHeard());
 
     // Timer events still queued change nothing; Escape ends the loop after one more frame.
     kiv::event::post_user_event(GravityEvent);

@@ -3,9 +3,10 @@
 # the program each. A background or block picture that does not load only loses its progress
 # line: the game still opens its window, draws, and ends with status 0 on Escape. The list file
 # and the effect pictures are needed: without them the program writes its message and ends with
-# status 1. No run may crash or leave a sanitizer report.
+# status 1. A sound that does not load writes one message and leaves its event silent: the game
+# runs and ends with status 0 on Escape. No run may crash or leave a sanitizer report.
 #
-#   bad_files.sh --game PROGRAM [FILE...]    (FILE: background.jpg, list.txt, fx2.png, ...)
+#   bad_files.sh --game PROGRAM [FILE...]    (FILE: background.jpg, list.txt, fx2.png, land.wav, ...)
 #
 # SPOILINGS, when set, names the spoilings to try (all of them by default). E2E_JOBS cases run at
 # once, each on its own X server (2 by default).
@@ -25,7 +26,8 @@ while [ $# -gt 0 ]; do
 done
 export FOURFALL
 [ ${#files[@]} -gt 0 ] || files=(background.jpg start.jpg block1.jpg block2.jpg block3.jpg
-    block4.jpg block5.jpg block6.jpg block7.jpg block8.jpg list.txt fx1.png fx2.png fx3.png fx4.png)
+    block4.jpg block5.jpg block6.jpg block7.jpg block8.jpg list.txt fx1.png fx2.png fx3.png fx4.png
+    start.wav land.wav)
 spoilings=(${SPOILINGS:-missing empty truncated not_a_picture other_format huge directory unreadable})
 
 # Spoils resources/img/NAME in the named way.
@@ -38,10 +40,13 @@ spoil() {
         not_a_picture) echo "this is not a picture" >"$file" ;;
         other_format)
             # A PNG under a JPEG's name and a JPEG under the others'.
-            if [[ $name == *.jpg ]]; then cp "$img/fx1.png" "$file"; else cp "$img/block1.jpg" "$file"; fi ;;
+            if [[ $name == *.jpg ]]; then cp "$img/../img/fx1.png" "$file"; else cp "$img/../img/block1.jpg" "$file"; fi ;;
         huge)
             # Absurd dimensions in a header of a few bytes; the list file names such a picture.
-            if [[ $name == *.jpg ]]; then
+            # A sound is huge by its size: more than a sound file may be.
+            if [[ $name == *.wav ]]; then
+                head -c 1100000 /dev/zero >>"$file"
+            elif [[ $name == *.jpg ]]; then
                 python3 "$here/craft_picture.py" huge-jpeg "$img/start.jpg" "$file.huge" && mv "$file.huge" "$file"
             elif [[ $name == *.png ]]; then
                 python3 "$here/craft_picture.py" huge-png "$file"
@@ -63,6 +68,9 @@ run_case() {
     mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
         cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources" || fail "could not copy the game"
     img=$copy/Resources/img
+    # Sounds live beside the pictures, in snd/; the game plays them on SDL's dummy driver.
+    if [[ $name == *.wav ]]; then img=$copy/Resources/snd; fi
+    export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$E2E_DIR/config
     # A JPEG cut off in its pixels loads, the missing rows filled in; one cut off in its headers
     # (the small block pictures are) is refused like any other spoilt picture.
     local picture=refused
@@ -86,6 +94,7 @@ run_case() {
     GAME_STATUS=""
     case $name in
         background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$picture" ;;
+        *.wav) expect_silent_sound "$name" ;;
         list.txt) expect_list_failure "$how" ;;
         *) expect_failure "Error could not load image: img/$name" ;;
     esac
@@ -118,6 +127,19 @@ expect_runs_without() {
     else
         expect_progress_lines_but "$line"
     fi
+}
+
+# The game runs and ends normally with every picture's line; one message names the spoilt sound.
+expect_silent_sound() {
+    wait_for_window
+    wait_for_frame
+    send_key Return Down Down
+    send_key Escape
+    stop_game_expect_status 0
+    expect_progress_lines_but ""
+    local messages
+    messages=$(grep -c "^Cannot load sound snd/$1: " "$E2E_DIR/game.err" || true)
+    [ "$messages" = 1 ] || fail "$messages messages about snd/$1: $(head -n 3 "$E2E_DIR/game.err")"
 }
 
 # Checks that the standard output is the resource directory, then every progress line but the

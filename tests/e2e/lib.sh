@@ -216,8 +216,11 @@ start_xvfb() {
 
 # Starts the game with the given arguments, from directory GAME_CWD (the scratch directory by
 # default, so that it must find its pictures by itself); output goes to game.out and game.err.
+# Without a sound card, the game plays on SDL's dummy audio driver (a test that listens names
+# another), and it keeps its settings in the scratch directory, not the user's.
 start_game() {
     local cwd=${GAME_CWD:-$E2E_DIR}
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$E2E_DIR/config}
     (cd "$cwd" && exec "$FOURFALL" "$@") >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
     GAME_PID=$!
     GAME_STATUS=""
