@@ -1,9 +1,10 @@
-// A whole game with real timers, played through the program's own loop by a player who keeps
-// stepping the active piece down, then ended with Escape through mainLoop itself. Run under
-// ThreadSanitizer too: the timer thread and the main thread share nothing but the event queue
-// and the gravity period.
+// A whole game with real timers and the program's own pictures, played through the program's own
+// loop by a player who keeps stepping the active piece down, then ended with Escape through
+// mainLoop itself. Run under ThreadSanitizer too: the timer thread and the main thread share
+// nothing but the event queue and the gravity period.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,8 +25,8 @@ namespace {
 using namespace fourfall;
 using namespace kiv::event;
 
-// The media library's key that steps the active field's piece.
-SDL_Keycode stepKey() {
+// The media library's key that gives the active field's piece the move (a brel::Direction).
+SDL_Keycode keyFor(uint32_t move) {
     const int32_t orientation = game.grids[game.activeIndex()].orientation;
     const struct {
         int32_t key;
@@ -33,7 +34,7 @@ SDL_Keycode stepKey() {
     } arrows[] = {
         {KeyLeft, SDLK_LEFT}, {KeyRight, SDLK_RIGHT}, {KeyUp, SDLK_UP}, {KeyDown, SDLK_DOWN}};
     for (const auto& arrow : arrows)
-        if (directionForKey(arrow.key, orientation) == brel::StepDown) return arrow.sym;
+        if (directionForKey(arrow.key, orientation) == static_cast<int32_t>(move)) return arrow.sym;
     return SDLK_SPACE;
 }
 
@@ -46,11 +47,16 @@ int countTimerEvents(void* count, SDL_Event* event) {
 class WholeGame : public test::WindowTest {
   protected:
     void SetUp() override {
-        // As the program does: the pictures are read on their own thread while the window opens.
+        // As the program does: in the resource directory, the pictures are read on their own
+        // thread while the window opens.
+        ASSERT_EQ(chdir(FOURFALL_RESOURCES_DIR), 0) << FOURFALL_RESOURCES_DIR;
         startLoadingAssets();
         test::WindowTest::SetUp();
         kiv::random::seed(11);
-        loadAssets();
+        testing::internal::CaptureStdout();
+        const bool loaded = loadAssets();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded) << "the pictures of " << FOURFALL_RESOURCES_DIR;
     }
 };
 
@@ -62,6 +68,17 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     ASSERT_TRUE(loopPass(*screen));
     ASSERT_EQ(gameState, Playing);
 
+    // The keys move the piece: three steps down and one to the side in one pass, far sooner than
+    // gravity (a row a second at the first level) could add more than one row.
+    const brel::Grid& first = game.grids[game.activeIndex()];
+    const uint32_t x = first.piece.x, y = first.piece.y;
+    for (int step = 0; step < 3; ++step) test::pushKey(keyFor(brel::StepDown), true);
+    test::pushKey(keyFor(brel::MoveLeft), true);
+    ASSERT_TRUE(loopPass(*screen));
+    ASSERT_EQ(first.piece.x, x - 1);
+    ASSERT_GE(first.piece.y, y + 3);
+    ASSERT_LE(first.piece.y, y + 4);
+
     // A game takes some 20 s under ThreadSanitizer on a quiet machine; the deadline only stops
     // a game that would never end, also on a machine busy with other work.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
@@ -70,7 +87,7 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
         // Enough steps for a piece to fall the depth of a field in one pass: every key queued
         // is applied before the frame, and a frame is the costly part of a pass.
         for (uint32_t step = 0; step < game.grids[game.activeIndex()].rows; ++step)
-            test::pushKey(stepKey(), true);
+            test::pushKey(keyFor(brel::StepDown), true);
         ASSERT_TRUE(loopPass(*screen));
         ++passes;
     }
@@ -88,8 +105,8 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     EXPECT_EQ(mainLoop(*screen, [] { return 0; }), 0);
     EXPECT_EQ(gameState, GameOver);
 
-    // That frame is the game-over screen, and it is shown: the black window with the text box,
-    // the white text in it.
+    // That frame is the game-over screen, and it is shown: the start picture, gone on from where
+    // the start screen left it, around the black text box with the white text in it.
     const std::vector<uint32_t> shown = test::shownFrame();
     ASSERT_EQ(shown.size(), size_t{1280 * 720});
     for (size_t i = 0; i < shown.size(); ++i)
@@ -102,6 +119,10 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
             white += pixel == 0xFFFFFF;
         }
     EXPECT_GT(white, 0);
+    int lit = 0;
+    for (int y = 200; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) lit += shown[static_cast<size_t>(y) * 1280 + x] != 0;
+    EXPECT_GT(lit, 1280 * 520 / 2) << "the picture shows below the text box";
 }
 
 }  // namespace

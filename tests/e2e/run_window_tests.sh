@@ -222,8 +222,9 @@ test_play() {
     # A piece needs at most 21 steps to land in a field of 22 rows; gravity may add some.
     send_key Down Down Down Down Down Down Down Down Down Down Down \
         Down Down Down Down Down Down Down Down Down Down Down
-    # The landed blocks lie at the bottom field's far edge; the right field's piece has come.
-    wait_for_screen landed "$E2E_TIMEOUT" "the right field's piece" lit_fields_are "0 1 0 1"
+    # The landed blocks lie at the bottom field's far edge; the right field's piece has come. The
+    # keys land it: gravity alone, a row a second at the first level, would take 21 s.
+    wait_for_screen landed 12 "the right field's piece, landed by the keys," lit_fields_are "0 1 0 1"
     [ "$(region_max "$SHOT" 352 696 576 16)" -gt 0 ] || fail "nothing landed at the bottom"
     running "$GAME_PID" || fail "the game ended during play"
     send_key Escape
