@@ -76,7 +76,9 @@ run_case() {
     FOURFALL=$copy/bin/fourfall
     local as=()
     if [ "$how" = unreadable ] && [ "$(id -u)" -eq 0 ]; then
-        # Root reads any file, so the unreadable file is tried as an unprivileged user.
+        # Root reads any file, so the unreadable file is tried as an unprivileged user, who gets
+        # copies of everything the run reads.
+        share_sanitizer_files
         chmod -R a+rX "$E2E_DIR" && chmod 000 "$img/$name" || fail "could not set permissions"
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     fi
@@ -87,7 +89,12 @@ run_case() {
     case $name in
         background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$picture" ;;
         list.txt) expect_list_failure "$how" ;;
-        *) expect_failure "Error could not load image: img/$name" ;;
+        *)
+            expect_failure "Error could not load image: img/$name"
+            # A PNG cut off in its pixels: libpng says why, in a line of its own.
+            if [ "$how" = truncated ]; then
+                grep -q '^libpng error: .' "$E2E_DIR/game.err" || fail "no 'libpng error: ' line"
+            fi ;;
     esac
     if grep -q "Sanitizer" "$E2E_DIR/game.err"; then
         fail "sanitizer report: $(grep -m 3 Sanitizer "$E2E_DIR/game.err")"

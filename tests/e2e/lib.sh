@@ -195,6 +195,21 @@ e2e_begin() {
     trap 'exit 130' INT TERM
 }
 
+# Copies the files that the sanitizer options name (suppressions=FILE) into the scratch directory
+# and points the options at the copies. A run as another user reads only what that user may read:
+# a clone in a private directory, as root's home is, is out of its reach.
+share_sanitizer_files() {
+    local var value file copy
+    for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+        value=${!var:-}
+        [[ $value =~ (^|:)suppressions=([^:]+) ]] || continue
+        file=${BASH_REMATCH[2]}
+        copy=$E2E_DIR/$var.supp
+        cp "$file" "$copy" || fail "could not copy the suppressions $file"
+        export "$var=${value/suppressions=$file/suppressions=$copy}"
+    done
+}
+
 # Starts a private X server on a free display (key auto-repeat off) and points DISPLAY at it;
 # its screen is E2E_SCREEN (width x height x depth), larger than the window by default.
 #
