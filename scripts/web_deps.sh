@@ -15,6 +15,7 @@ aptdir=$root/apt
 mkdir -p "$prefix" "$src" "$work" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
 
 source scripts/web_env.sh
+source scripts/timing.sh
 command -v emcmake >/dev/null || { echo "emcmake not found: install Debian's emscripten" >&2; exit 1; }
 jobs=$(nproc)
 
@@ -26,23 +27,6 @@ printf 'deb-src %s bookworm main\n' "${mirror%/}" >"$aptdir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o Dir::Etc::SourceParts=/dev/null
     -o "Dir::State::Lists=$aptdir/lists" -o "Dir::Cache=$aptdir/cache"
     -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
-
-# timed NAME CMD...: runs CMD and prints its wall and CPU seconds (children included). It may run
-# in a subshell of its own beside another, so it reads the times of the shell it runs in.
-timed() {
-    local name=$1
-    shift
-    # Read here: inside $(...) BASHPID is that substitution's own shell.
-    local shell=$BASHPID t0 c0 t1 c1
-    t0=$(date +%s.%N)
-    c0=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
-    "$@"
-    t1=$(date +%s.%N)
-    # The children's CPU of this shell: user and system time of waited-for children, in ticks.
-    c1=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
-    awk -v n="$name" -v t0="$t0" -v t1="$t1" -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" \
-        'BEGIN { printf "%s: %.1f s wall, %.1f s CPU\n", n, t1 - t0, c / hz }'
-}
 
 # logged LOG CMD...: runs CMD with its output in LOG; when it fails, says so with the log's end.
 logged() {
