@@ -26,7 +26,7 @@ done
 export FOURFALL
 [ ${#files[@]} -gt 0 ] || files=(background.jpg start.jpg block1.jpg block2.jpg block3.jpg
     block4.jpg block5.jpg block6.jpg block7.jpg block8.jpg list.txt fx1.png fx2.png fx3.png fx4.png)
-spoilings=(${SPOILINGS:-missing empty truncated not_a_picture other_format huge directory unreadable})
+read -ra spoilings <<<"${SPOILINGS:-missing empty truncated not_a_picture other_format huge directory unreadable}"
 
 # Spoils resources/img/NAME in the named way.
 spoil() {
@@ -60,8 +60,8 @@ run_case() {
     local name=${1%:*} how=${1#*:}
     e2e_begin
     local copy=$E2E_DIR/copy img
-    mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
-        cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources" || fail "could not copy the game"
+    { mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
+        cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources"; } || fail "could not copy the game"
     img=$copy/Resources/img
     # A JPEG cut off in its pixels loads, the missing rows filled in; one cut off in its headers
     # (the small block pictures are) is refused like any other spoilt picture.
@@ -79,7 +79,7 @@ run_case() {
         # Root reads any file, so the unreadable file is tried as an unprivileged user, who gets
         # copies of everything the run reads.
         share_sanitizer_files
-        chmod -R a+rX "$E2E_DIR" && chmod 000 "$img/$name" || fail "could not set permissions"
+        { chmod -R a+rX "$E2E_DIR" && chmod 000 "$img/$name"; } || fail "could not set permissions"
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     fi
     start_xvfb

@@ -27,9 +27,9 @@ export FOURFALL
 # steps the active piece once, whatever its field, so games do end), mixed with every other key
 # the game knows, keys it does not, and Return, which starts a game or changes a piece's shape.
 random_keys() {
-    local keys=() n
+    local keys=()
     local others=(Return space l a z 1 Tab BackSpace F1 shift ctrl Home KP_Enter)
-    for n in $(seq 40); do
+    for _ in $(seq 40); do
         if [ $((RANDOM % 10)) -lt 7 ]; then
             keys+=(Down Right Up Left)
         else
