@@ -18,12 +18,17 @@
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
+#include "render/layout.h"
+#include "render/window.h"
 #include "tests/app/window.h"
 
 namespace {
 
 using namespace fourfall;
 using namespace kiv::event;
+
+constexpr int kWidth = windowWidth;
+constexpr int kHeight = windowHeight;
 
 // The media library's key that gives the active field's piece the move (a brel::Direction).
 SDL_Keycode keyFor(uint32_t move) {
@@ -101,28 +106,30 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     kiv::event::post_user_event(GravityEvent);
     kiv::event::post_user_event(TickEvent);
     test::pushKey(SDLK_ESCAPE, true);
-    std::fill(screen->buffer, screen->buffer + 1280 * 720, 0u);
+    std::fill(screen->buffer, screen->buffer + size_t{kWidth} * kHeight, 0u);
     EXPECT_EQ(mainLoop(*screen, [] { return 0; }), 0);
     EXPECT_EQ(gameState, GameOver);
 
     // That frame is the game-over screen, and it is shown: the start picture, gone on from where
     // the start screen left it, around the black text box with the white text in it.
     const std::vector<uint32_t> shown = test::shownFrame();
-    ASSERT_EQ(shown.size(), size_t{1280 * 720});
+    ASSERT_EQ(shown.size(), size_t{kWidth} * kHeight);
     for (size_t i = 0; i < shown.size(); ++i)
         ASSERT_EQ(shown[i], test::shownWord(screen->buffer[i])) << "pixel " << i;
     int white = 0;
-    for (int y = 100; y < 150; ++y)
-        for (int x = 100; x < 750; ++x) {
-            const uint32_t pixel = shown[static_cast<size_t>(y) * 1280 + x];
+    const Rect box = gameOverTextBox;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const uint32_t pixel = shown[static_cast<size_t>(y) * kWidth + x];
             ASSERT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << x << ", " << y;
             white += pixel == 0xFFFFFF;
         }
     EXPECT_GT(white, 0);
     int lit = 0;
-    for (int y = 200; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x) lit += shown[static_cast<size_t>(y) * 1280 + x] != 0;
-    EXPECT_GT(lit, 1280 * 520 / 2) << "the picture shows below the text box";
+    const int below = box.y + box.h + 50;
+    for (int y = below; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) lit += shown[static_cast<size_t>(y) * kWidth + x] != 0;
+    EXPECT_GT(lit, kWidth * (kHeight - below) / 2) << "the picture shows below the text box";
 }
 
 }  // namespace
