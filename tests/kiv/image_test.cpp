@@ -295,27 +295,21 @@ void writeCmykJpeg(const fs::path& path) {
 // Neither kind of four-colour JPEG can become red, green and blue: a plain CMYK one as libjpeg
 // writes it, and the YCCK one ImageMagick writes. Both are refused with libjpeg's message, never
 // loaded with their inks taken for red, green, blue and alpha.
-TEST_F(ImageFiles, PlainCmykJpegIsRefused) {
-    const fs::path cmyk = dir / "plain-cmyk.jpg";
-    writeCmykJpeg(cmyk);
-    Surface s;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadImage(s, cmyk.string()), kiv::video::ImageJpegError);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Unsupported color conversion"), std::string::npos) << err;
-    expectEmpty(s);
-}
-
-TEST_F(ImageFiles, YcckJpegIsRefused) {
-    const fs::path cmyk = dir / "cmyk.jpg";
+TEST_F(ImageFiles, FourColourJpegsAreRefused) {
+    const fs::path plain = dir / "plain-cmyk.jpg";
+    writeCmykJpeg(plain);
+    const fs::path ycck = dir / "ycck.jpg";
     runTool("/usr/bin/convert " + quoted(testFile(kJpegDir / "testorig.jpg")) +
-            " -colorspace CMYK " + quoted(cmyk));
-    Surface s;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadImage(s, cmyk.string()), kiv::video::ImageJpegError);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Unsupported color conversion"), std::string::npos) << err;
-    expectEmpty(s);
+            " -colorspace CMYK " + quoted(ycck));
+    for (const fs::path& file : {plain, ycck}) {
+        Surface s;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(loadImage(s, file.string()), kiv::video::ImageJpegError) << file;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Unsupported color conversion"), std::string::npos)
+            << file << ": " << err;
+        expectEmpty(s);
+    }
 }
 
 TEST_F(ImageFiles, TruncatedJpegIsCompletedByTheLibrary) {
