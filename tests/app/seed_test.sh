@@ -38,7 +38,8 @@ tenth_frame_at() {
     local deadline=$((SECONDS + 60))
     # A later frame being there means the tenth is complete.
     until [ -e "$copy/Resources/SDL_window1-00000011.bmp" ]; do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before its eleventh frame"
+        kill -0 "$pid" 2>/dev/null ||
+            fail "the program ended before its eleventh frame: $(head -n 3 "$copy/err")"
         [ "$SECONDS" -lt "$deadline" ] || fail "no eleventh frame within 60 s"
         sleep 0.05
     done
