@@ -3,13 +3,13 @@
 # (a preloaded time()), the start screen's effects draw the same pixels at the same second and
 # other pixels a second later; SDL's dummy driver saves every presented frame.
 #
-#   seed_test.sh --game PROGRAM --fixed-time LIBRARY
+#   seed_test.sh --game PROGRAM
 set -euo pipefail
-game="" fixed_time=""
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+game=""
 while [ $# -gt 0 ]; do
     case $1 in
         --game) game=$(realpath "$2"); shift 2 ;;
-        --fixed-time) fixed_time=$(realpath "$2"); shift 2 ;;
         *) echo "unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -18,11 +18,14 @@ fail() {
     exit 1
 }
 [ -x "$game" ] || fail "--game does not name the program: '$game'"
-[ -f "$fixed_time" ] || fail "--fixed-time does not name the preload library: '$fixed_time'"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-seed.XXXXXX")
 pid=""
 trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+# The browser tests' preloaded clock, built plainly (no sanitizer) for this test.
+fixed_time=$scratch/fixed_time.so
+cc -shared -fPIC -O2 -Wall -Wextra -o "$fixed_time" "$here/../web/fixed_time.c" ||
+    fail "could not compile the preloaded clock"
 
 # Prints a digest of the tenth frame the program shows with the clock stopped at the given second.
 # The program writes its frames into its resource directory, so it runs from a copy of its own.
