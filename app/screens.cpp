@@ -47,7 +47,6 @@ void drawStatusAndBlackFields(Surface& screen) {
 }  // namespace
 
 void drawStartScreen(Surface& screen) {
-    static const Rect box{100, 100, 350, 150};
     static const kiv::video::Color white = rgb(255, 255, 255);
     static const kiv::video::Color red = rgb(255, 0, 0);
     static const kiv::video::Color blue = rgb(0, 0, 255);
@@ -55,7 +54,7 @@ void drawStartScreen(Surface& screen) {
     assets.effects.Morph(&assets.startBackground);
     assets.effects.ShiftPixels(&assets.startBackground);
     copyPicture(assets.startBackground, screen);
-    clearBox(screen, box);
+    clearBox(screen, startTextBox);
     printText(screen, assets.font, "Press Enter to Start", 115, 115, 35, white);
     printText(screen, assets.font, "New Single Player Game", 115, 140, 25, red);
     printText(screen, assets.font, "Press Escape to Exit", 115, 170, 25, blue);
@@ -87,13 +86,12 @@ void drawPausedScreen(Surface& screen) {
 }
 
 void drawGameOverScreen(Surface& screen) {
-    static const Rect box{100, 100, 650, 50};
     static const kiv::video::Color white = rgb(255, 255, 255);
     // The game-over screen goes on from the picture the start screen left.
     assets.effects.Morph(&assets.startBackground);
     assets.effects.ColorBlend(&assets.startBackground);
     copyPicture(assets.startBackground, screen);
-    clearBox(screen, box);
+    clearBox(screen, gameOverTextBox);
     printText(screen, assets.font, "Game Over Press Escape to Quit.", 115, 115, 35, white);
 }
 

@@ -10,9 +10,16 @@
 #   fuzz/run.sh --grow SECONDS       each target for SECONDS, then merges what it found into
 #                                    fuzz/corpus/ (keeping only inputs that add coverage)
 #
+#   fuzz/run.sh --packages           names the Debian packages it needs
+#
 # FUZZ_TARGETS, when set, names the targets to run (all by default); FUZZ_JOBS how many run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+packages=(clang libclang-rt-14-dev)
+if [ "${1:-}" = --packages ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 grow=""
 if [ "${1:-}" = --grow ]; then
     grow=1
@@ -21,10 +28,10 @@ fi
 seconds=${1:-30}
 jobs=${FUZZ_JOBS:-2}
 
-bash scripts/install_packages.sh clang libclang-rt-14-dev
+bash scripts/install_packages.sh "${packages[@]}"
 
-targets=(${FUZZ_TARGETS:-png_memory_fuzzer png_file_fuzzer jpeg_file_fuzzer font_memory_fuzzer font_file_fuzzer
-         list_file_fuzzer wav_memory_fuzzer})
+read -ra targets <<<"${FUZZ_TARGETS:-png_memory_fuzzer png_file_fuzzer jpeg_file_fuzzer font_memory_fuzzer
+    font_file_fuzzer list_file_fuzzer wav_memory_fuzzer}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFOURFALL_FUZZ=ON \
     -DFOURFALL_SANITIZE=address -DFOURFALL_TESTS=OFF >/dev/null
 cmake --build build-fuzz --target "${targets[@]}" make_sounds
@@ -91,6 +98,7 @@ echo "Fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
 export -f fuzz_one
 export work kept seconds
 status=0
+# shellcheck disable=SC2016  # the inner shell expands them, with the target as its $1
 printf '%s\n' "${targets[@]}" |
     xargs -P "$jobs" -I '{}' bash -c 'fuzz_one "$1" >"$work/$1.summary" 2>&1; s=$?; cat "$work/$1.summary"; exit $s' _ '{}' ||
     status=$?

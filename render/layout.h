@@ -43,6 +43,11 @@ constexpr Layout makeLayout(int32_t W, int32_t H) {
     };
 }
 
+// The black boxes behind the texts of the start and the game-over screens; fixed, as the texts
+// in them are.
+inline constexpr Rect startTextBox{100, 100, 350, 150};
+inline constexpr Rect gameOverTextBox{100, 100, 650, 50};
+
 // Fills the rectangle with the colour; an empty rectangle fills nothing. The rectangle must lie
 // inside the surface.
 void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color color);

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # Checks the sources without running them: the documentation names no file or heading that is not
-# there (scripts/check_docs.sh), every C and C++ file is formatted as .clang-format says, and the
-# clang-tidy checks listed in .clang-tidy find nothing. clang-tidy reads the compile commands of a
-# configured build directory (build/ by default, as scripts/setup.sh makes it).
+# there (scripts/check_docs.sh), every shell script passes shellcheck, every C and C++ file is
+# formatted as .clang-format says, and the clang-tidy checks listed in .clang-tidy find nothing.
+# clang-tidy reads the compile commands of a configured build directory (build/ by default, as
+# scripts/setup.sh makes it).
 #   bash scripts/lint.sh [BUILD_DIR]
+#   bash scripts/lint.sh --packages     names the Debian packages it needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
+packages=(clang-format clang-tidy shellcheck)
+if [ "${1:-}" = --packages ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 echo "Checking the links and file names of the documentation"
 bash scripts/check_docs.sh
 
-bash scripts/install_packages.sh clang-format clang-tidy
+bash scripts/install_packages.sh "${packages[@]}"
+
+# Every shell script of the project: the .sh files, the CI entry and the launcher's template
+# (its @NAMES@ are filled in by the build, inside a quoted string). Sourced files are followed
+# (-x) from the project's root, where their `source=` directives point.
+echo "Checking every shell script with shellcheck"
+mapfile -t shell_scripts < <(find . \( -path './build*' -o -path ./.git -o -name node_modules \) \
+    -prune -o -type f \( -name '*.sh' -o -path ./.ci/run -o -path ./packaging/fourfall.in \) -print |
+    sort)
+shellcheck -x "${shell_scripts[@]}"
 
 build=${1:-build}
 dirs=(kiv game render effects app assets tools bench fuzz tests)

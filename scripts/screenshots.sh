@@ -12,9 +12,7 @@
 # vision_board program beside PROGRAM draw a board with all eight through the game's painter,
 # and writes it, and the game in progress, as colour-blind eyes see them, into look/ beside the
 # program's directory (build/look): pictures to look at, not kept in the repository.
-# No -e: the window helpers test with commands that fail on purpose, and end the script through
-# fail() when a step really fails.
-set -uo pipefail
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
@@ -37,7 +35,7 @@ land_with() {
 wait_for_play() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until screenshot status.ppm && [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ]; do
-        [ "$SECONDS" -ge "$deadline" ] && fail "no status line after Return"
+        if [ "$SECONDS" -ge "$deadline" ]; then fail "no status line after Return"; fi
         sleep 0.1
     done
 }
@@ -72,7 +70,7 @@ moves=(
 )
 step_keys=(Down Right Up Left)
 for i in "${!moves[@]}"; do
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # one key a word
     send_key ${moves[$i]}
     land_with "${step_keys[$((i % 4))]}"
 done

@@ -2,13 +2,19 @@
 # Installs what the build and the tests need from Debian's packages, then configures and builds
 # into build/ (or the directory given as $1, with any further cmake options after it, and the
 # targets to build after a --).
+#   bash scripts/setup.sh --packages     names the Debian packages the build and its tests need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libjpeg-dev libgtest-dev
           libx11-dev libbenchmark-dev xvfb xdotool x11-utils python3 imagemagick libjpeg-turbo-progs
           dpkg-dev file lintian desktop-file-utils appstream man-db)
+if [ "${1:-}" = --packages ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 bash scripts/install_packages.sh "${packages[@]}"
+source scripts/warnings.sh
 
 dir=${1:-build}
 shift || true
@@ -17,7 +23,5 @@ shift || true
 options=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
 [ $# -gt 0 ] && shift
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
-cmake -S . -B "$dir" -G Ninja -DFOURFALL_WERROR=$werror "${options[@]}"
+cmake -S . -B "$dir" -G Ninja "$FOURFALL_WERROR_OPTION" "${options[@]}"
 cmake --build "$dir" ${1+--target "$@"}

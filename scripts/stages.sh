@@ -7,15 +7,20 @@
 #   lane COMMAND... &             a function that runs stages one after another, beside others
 #   stage_wait NAME               in a lane, waits for stage NAME of another lane to end; its
 #                                 status is that stage's (NAME must be a stage that always runs,
-#                                 a lane's first)
+#                                 a lane's first). It gives up with a message after
+#                                 STAGE_WAIT_LIMIT seconds (two hours by default).
 #   stages_end                    waits for the lanes, prints the table; fails if any stage did
 #
-# A stage's output goes to build-logs/NAME.log and is printed whole when the stage ends, so stages
-# that run side by side never interleave their lines. A stage that is never run (because one it
-# needs failed) is listed as skipped, and a skipped stage fails the run as a failed one does.
+# A stage's output goes to build-logs/NAME.log and is printed whole when the stage ends, under a
+# lock that every lane takes to print, so stages that run side by side never interleave their
+# lines. A stage that is never run (because one it needs failed) is listed as skipped, and a
+# skipped stage fails the run as a failed one does.
 
 # shellcheck shell=bash
+# shellcheck source=scripts/timing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 STAGE_LOGS=$PWD/build-logs
+STAGE_WAIT_LIMIT=${STAGE_WAIT_LIMIT:-7200}
 STAGE_NAMES=()
 STAGE_START=$SECONDS
 
@@ -23,7 +28,7 @@ STAGE_START=$SECONDS
 stages_begin() {
     STAGE_NAMES=("$@")
     mkdir -p "$STAGE_LOGS"
-    rm -f "$STAGE_LOGS"/*.log "$STAGE_LOGS"/*.result "$STAGE_LOGS"/*.result.new
+    rm -f "$STAGE_LOGS"/*.log "$STAGE_LOGS"/*.result "$STAGE_LOGS"/*.result.new "$STAGE_LOGS"/*.time
     STAGE_START=$SECONDS
 }
 
@@ -32,37 +37,45 @@ stages_begin() {
 stage() {
     local name=$1
     shift
-    local log=$STAGE_LOGS/$name.log status=0 TIMEFORMAT='%R %U %S'
-    echo "-------- $name started at $(elapsed $((SECONDS - STAGE_START)))"
+    local log=$STAGE_LOGS/$name.log status=0 wall cpu
+    stage_print echo "-------- $name started at $(elapsed $((SECONDS - STAGE_START)))"
     # A shell of its own stops the command at its first failure even where the caller's does not
     # (set -e is ignored in anything, subshells too, run as the left side of || or &&). A function
     # given as COMMAND must be exported (export -f) to be found there.
-    (time (bash -euo pipefail -c '"$@"' stage "$@" >"$log" 2>&1 </dev/null)) \
-        2>"$STAGE_LOGS/$name.time" &
-    wait $! || status=$?
-    local wall user sys
-    read -r wall user sys <"$STAGE_LOGS/$name.time" || true
-    local cpu="?"
-    [ -n "${sys:-}" ] && cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
+    timed_run "$STAGE_LOGS/$name.time" bash -euo pipefail -c '"$@"' stage "$@" \
+        >"$log" 2>&1 </dev/null || status=$?
+    read -r wall cpu <"$STAGE_LOGS/$name.time" || true
     # Written whole before it appears: another lane may be waiting for it (stage_wait).
-    echo "$status ${wall:-?} $cpu" >"$STAGE_LOGS/$name.result.new"
+    echo "$status ${wall:-?} ${cpu:-?}" >"$STAGE_LOGS/$name.result.new"
     mv "$STAGE_LOGS/$name.result.new" "$STAGE_LOGS/$name.result"
     {
         echo "======== $name ($([ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status")," \
             "$(elapsed "${wall%.*}"))"
         cat "$log"
     } >"$STAGE_LOGS/$name.print"
-    # One write for the whole log keeps it whole beside other lanes' output.
-    cat "$STAGE_LOGS/$name.print"
+    # A pipe keeps only writes of up to 4 KB whole, and cat writes a long log in pieces: the lock
+    # keeps every other lane's lines out until the whole log is out.
+    stage_print cat "$STAGE_LOGS/$name.print"
     rm -f "$STAGE_LOGS/$name.print"
     return "$status"
+}
+
+# Runs COMMAND (which prints) holding the lanes' print lock.
+stage_print() {
+    flock "$STAGE_LOGS/print.lock" "$@"
 }
 
 # Waits until stage NAME, run by another lane, has ended, and returns its status: a stage that
 # needs another lane's output starts once that is there, and not at all when it failed.
 stage_wait() {
-    local result=$STAGE_LOGS/$1.result status
-    until [ -f "$result" ]; do sleep 1; done
+    local result=$STAGE_LOGS/$1.result status start=$SECONDS
+    until [ -f "$result" ]; do
+        if [ $((SECONDS - start)) -ge "$STAGE_WAIT_LIMIT" ]; then
+            stage_print echo "stage_wait: stage $1 did not end within $STAGE_WAIT_LIMIT s; giving up" >&2
+            return 1
+        fi
+        sleep 1
+    done
     read -r status _ <"$result"
     return "$status"
 }

@@ -22,7 +22,8 @@ exec 3> "$work/display"
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 for _ in $(seq "$runs"); do
     timeout 2 "${rt[@]}" strace --seccomp-bpf -f -ttt -e trace=execve,writev -o "$work/trace" \

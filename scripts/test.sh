@@ -17,18 +17,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
-# Everything any stage needs, in one go: the lanes must not race for apt's lock. The browser
-# tests need Chromium and node with npm; a node that is not Debian's (nodesource's) brings its
-# own npm, and Debian's npm package would not go beside it.
-web_packages=()
-command -v node >/dev/null || web_packages+=(nodejs)
-command -v npm >/dev/null || web_packages+=(npm)
-browser_build_packages=$(bash scripts/web.sh --packages)
-mapfile -t -O ${#web_packages[@]} web_packages <<<"$browser_build_packages"
-bash scripts/install_packages.sh cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev \
-    libjpeg-dev libgtest-dev libx11-dev libbenchmark-dev xvfb xdotool x11-utils python3 imagemagick \
-    libjpeg-turbo-progs dpkg-dev file lintian desktop-file-utils appstream man-db clang \
-    libclang-rt-14-dev clang-format clang-tidy chromium "${web_packages[@]}"
+# Everything any stage needs, in one go: the lanes must not race for apt's lock. Each script
+# that installs what it needs names its packages (--packages). The browser tests need Chromium
+# and node with npm; a node that is not Debian's (nodesource's) brings its own npm, and Debian's
+# npm package would not go beside it.
+packages=(chromium)
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+for owner in scripts/setup.sh scripts/lint.sh fuzz/run.sh scripts/web.sh; do
+    owned=$(bash "$owner" --packages)
+    mapfile -t -O ${#packages[@]} packages <<<"$owned"
+done
+bash scripts/install_packages.sh "${packages[@]}"
 
 # The sanitized builds build only what their stages run.
 asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
@@ -56,9 +56,10 @@ address_lane() {
     # The soak plays for two minutes whatever else runs; the rest of the build fills the time.
     stage soak ctest --test-dir build-asan --output-on-failure -L soak &
     local soak=$!
-    stage asan-build cmake --build build-asan --target test_programs &&
+    if stage asan-build cmake --build build-asan --target test_programs; then
         stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
             --output-on-failure -j2 -LE 'e2e|soak|badfiles|packaging|layers' || true
+    fi
     wait "$soak" || true
     stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
 }

@@ -29,20 +29,19 @@ done
 
 bash scripts/install_packages.sh "${packages[@]}"
 source scripts/web_env.sh
+source scripts/warnings.sh
 
 bash scripts/web_deps.sh
 
 # The tools that draw the pictures and the font run on this machine, so they come from a desktop
 # build, configured as the test command's build/ is, so that both draw the same pictures.
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
 cmake -S . -B build-web/host -G Ninja -DFOURFALL_TESTS=OFF -DFOURFALL_BENCH=OFF \
-    -DFOURFALL_WERROR=$werror >/dev/null
+    "$FOURFALL_WERROR_OPTION" >/dev/null
 cmake --build build-web/host --target fontgen make_pictures controls_table make_sounds
 
 deps=$PWD/build-web/deps
 emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOURFALL_TESTS=OFF \
-    -DFOURFALL_BENCH=OFF -DFOURFALL_WERROR=$werror -DCMAKE_PREFIX_PATH="$deps" \
+    -DFOURFALL_BENCH=OFF "$FOURFALL_WERROR_OPTION" -DCMAKE_PREFIX_PATH="$deps" \
     -DCMAKE_FIND_ROOT_PATH="$deps" -DFOURFALL_HOST_TOOLS="$PWD/build-web/host/tools" \
     -DFOURFALL_SITE_DIR="$PWD/build-web/site" >/dev/null
 cmake --build build-web/game --target site

@@ -2,7 +2,10 @@
 # scripts/web_deps.sh: builds the browser build's libraries (zlib, libpng, libjpeg-turbo, SDL2,
 # and SDL2_mixer with WAV alone)
 # for WebAssembly from Debian's source packages, once, into the cache build-web/deps/ (an
-# install prefix: include/, lib/, lib/cmake/). A library whose stamp is there is not built again.
+# install prefix: include/, lib/, lib/cmake/). A library is built again when its stamp
+# (build-web/deps/.NAME.done) is missing or names another Emscripten, other flags, another source
+# or other build steps than this run's; a source package is unpacked into a directory of its own
+# and moved into place only when whole, so an interrupted unpack or build starts afresh.
 # apt-get source runs with a private sources list and lists directory under build-web/apt/, so
 # the machine's own apt configuration is neither read for sources nor changed.
 #   bash scripts/web_deps.sh
@@ -16,6 +19,7 @@ aptdir=$root/apt
 mkdir -p "$prefix" "$src" "$work" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
 
 source scripts/web_env.sh
+source scripts/timing.sh
 command -v emcmake >/dev/null || { echo "emcmake not found: install Debian's emscripten" >&2; exit 1; }
 jobs=$(nproc)
 
@@ -27,23 +31,6 @@ printf 'deb-src %s bookworm main\n' "${mirror%/}" >"$aptdir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$aptdir/sources.list" -o Dir::Etc::SourceParts=/dev/null
     -o "Dir::State::Lists=$aptdir/lists" -o "Dir::Cache=$aptdir/cache"
     -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
-
-# timed NAME CMD...: runs CMD and prints its wall and CPU seconds (children included). It may run
-# in a subshell of its own beside another, so it reads the times of the shell it runs in.
-timed() {
-    local name=$1
-    shift
-    # Read here: inside $(...) BASHPID is that substitution's own shell.
-    local shell=$BASHPID t0 c0 t1 c1
-    t0=$(date +%s.%N)
-    c0=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
-    "$@"
-    t1=$(date +%s.%N)
-    # The children's CPU of this shell: user and system time of waited-for children, in ticks.
-    c1=$(awk '{print $14+$15+$16+$17}' "/proc/$shell/stat")
-    awk -v n="$name" -v t0="$t0" -v t1="$t1" -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" \
-        'BEGIN { printf "%s: %.1f s wall, %.1f s CPU\n", n, t1 - t0, c / hz }'
-}
 
 # logged LOG CMD...: runs CMD with its output in LOG; when it fails, says so with the log's end.
 logged() {
@@ -59,15 +46,56 @@ logged() {
 }
 
 # fetch PACKAGE: unpacks Debian's source package PACKAGE under $src (once) and prints its directory.
+# It is unpacked in $src/.unpack-PACKAGE and moved up when apt-get source has finished: a source
+# directory in $src is always whole, and a half-unpacked one left by an interruption is removed.
 fetch() {
-    local pkg=$1 dir
+    local pkg=$1 dir unpack=$src/.unpack-$1
     dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
     if [ -z "$dir" ]; then
-        (cd "$src" && apt-get "${apt_opts[@]}" source --only-source "$pkg" >&2)
-        dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+        rm -rf "$unpack"
+        mkdir -p "$unpack"
+        # Run inside $(...), where set -e does not reach: a failure is checked here.
+        (cd "$unpack" && apt-get "${apt_opts[@]}" source --only-source "$pkg" >&2) ||
+            { echo "apt-get source $pkg failed" >&2; exit 1; }
+        dir=$(find "$unpack" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+        [ -n "$dir" ] || { echo "no source directory for $pkg" >&2; exit 1; }
+        mv "$dir" "$src/"
+        rm -rf "$unpack"
+        dir=$src/$(basename "$dir")
     fi
-    [ -n "$dir" ] || { echo "no source directory for $pkg" >&2; exit 1; }
     echo "$dir"
+}
+
+# What library NAME's build depends on: Emscripten's version, the compiler flags of the
+# environment, the configure command, the source directory and the library's options (ARGS), and
+# the steps that build it (the text of its build function). A stamp holds this; another value
+# means the library is built again.
+emscripten_version=$(emcc -dumpversion)
+stamp_text() {
+    local name=$1 steps=build
+    shift
+    case $name in
+        zlib) steps=zlib_build ;;
+        libjpeg) steps=jpeg_build ;;
+    esac
+    printf '%s\n' "emscripten $emscripten_version" "CFLAGS=${CFLAGS:-}" "CXXFLAGS=${CXXFLAGS:-}" \
+        "LDFLAGS=${LDFLAGS:-}" "EMCC_CFLAGS=${EMCC_CFLAGS:-}" "${configure[@]}" "$@"
+    declare -f "$steps"
+}
+
+# built NAME ARGS...: whether NAME's stamp says it was built as ARGS (source and options) ask.
+built() {
+    local name=$1
+    shift
+    [ -f "$prefix/.$name.done" ] && [ "$(cat "$prefix/.$name.done")" = "$(stamp_text "$name" "$@")" ]
+}
+
+# stamp NAME ARGS...: records that NAME is built as ARGS ask; written whole, then renamed.
+stamp() {
+    local name=$1
+    shift
+    stamp_text "$name" "$@" >"$prefix/.$name.done.new"
+    mv "$prefix/.$name.done.new" "$prefix/.$name.done"
 }
 
 # Every configure check is a little CMake project of its own, which reads Emscripten's toolchain
@@ -80,12 +108,13 @@ configure=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$pre
 build() {
     local name=$1 dir=$2
     shift 2
+    rm -f "$prefix/.$name.done"
     rm -rf "${work:?}/$name"
     logged "$work/$name.configure.log" "${configure[@]}" -S "$dir" -B "$work/$name" -G Ninja \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@"
     logged "$work/$name.build.log" cmake --build "$work/$name" -j "$jobs"
     logged "$work/$name.install.log" cmake --install "$work/$name"
-    touch "$prefix/.$name.done"
+    stamp "$name" "$dir" "$@"
 }
 
 need_update=0
@@ -106,6 +135,7 @@ done
 # static target is built, with Make, and installed by hand.
 zlib_build() {
     local dir=$1
+    rm -f "$prefix/.zlib.done"
     # Debian's zlib source drops win32/, which the CMakeLists names for the shared library; an
     # empty resource file lets it configure, and nothing compiles it.
     mkdir -p "$dir/win32" && touch "$dir/win32/zlib1.rc"
@@ -116,7 +146,7 @@ zlib_build() {
     mkdir -p "$prefix/include" "$prefix/lib"
     cp "$dir/zlib.h" "$work/zlib/zconf.h" "$prefix/include/"
     cp "$work/zlib/libz.a" "$prefix/lib/"
-    touch "$prefix/.zlib.done"
+    stamp zlib "$dir"
 }
 
 # jpeg_build SOURCE_DIR: libjpeg-turbo without its programs (cjpeg, djpeg, jpegtran, ...), which
@@ -124,6 +154,7 @@ zlib_build() {
 # and it is installed by hand with its four public headers.
 jpeg_build() {
     local dir=$1
+    rm -f "$prefix/.libjpeg.done"
     rm -rf "${work:?}/libjpeg"
     # Its size checks read a wrong size_t (9) from Emscripten's try-compile output, which leaves
     # BIT_BUF_SIZE undefined: the wasm32 sizes are given instead.
@@ -135,7 +166,7 @@ jpeg_build() {
     cp "$dir/jpeglib.h" "$dir/jmorecfg.h" "$dir/jerror.h" "$work/libjpeg/jconfig.h" \
         "$prefix/include/"
     cp "$work/libjpeg/libjpeg.a" "$prefix/lib/"
-    touch "$prefix/.libjpeg.done"
+    stamp libjpeg "$dir"
 }
 
 # SDL2's configure runs about 300 checks one after another on one core, so it goes beside the
@@ -144,21 +175,25 @@ jpeg_build() {
 # whole.
 sdl=""
 trap 'if [ -n "$sdl" ]; then kill -- "-$sdl" 2>/dev/null || true; fi' EXIT
-if [ ! -e "$prefix/.sdl2.done" ]; then
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
+if ! built sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}"; then
     set -m
-    timed SDL2 build sdl2 "${dirs[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
+    timed SDL2 build sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}" &
     sdl=$!
     set +m
 fi
-if [ ! -e "$prefix/.zlib.done" ]; then
+# libpng is built against this zlib: a new zlib builds it again.
+png_options=(-DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+    -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_INCLUDE_DIR="$prefix/include"
+    -DZLIB_LIBRARY="$prefix/lib/libz.a")
+if ! built zlib "${dirs[zlib]}"; then
     timed zlib zlib_build "${dirs[zlib]}"
+    rm -f "$prefix/.libpng.done"
 fi
-if [ ! -e "$prefix/.libpng.done" ]; then
-    timed libpng build libpng "${dirs[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
-        -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
-        -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+if ! built libpng "${dirs[libpng1.6]}" "${png_options[@]}"; then
+    timed libpng build libpng "${dirs[libpng1.6]}" "${png_options[@]}"
 fi
-if [ ! -e "$prefix/.libjpeg.done" ]; then
+if ! built libjpeg "${dirs[libjpeg-turbo]}"; then
     timed libjpeg-turbo jpeg_build "${dirs[libjpeg-turbo]}"
 fi
 if [ -n "$sdl" ]; then

@@ -82,6 +82,12 @@ TEST_F(Controller, PlayPassesAroundTheFieldsSkippingOneFullField) {
     game.grids[3].full = true;
     land();
     EXPECT_EQ(game.activeIndex(), 3u);
+    // From 1 the next is 3; when 3 is full, 0 is taken.
+    game.grids[1].full = false;
+    game.grids[0].full = false;
+    game.setActive(1);
+    land();
+    EXPECT_EQ(game.activeIndex(), 0u);
 }
 
 TEST_F(Controller, TheLastFullFieldEndsTheGameAndRemovesBothTimers) {

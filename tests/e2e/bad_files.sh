@@ -28,7 +28,7 @@ export FOURFALL
 [ ${#files[@]} -gt 0 ] || files=(background.jpg start.jpg block1.jpg block2.jpg block3.jpg
     block4.jpg block5.jpg block6.jpg block7.jpg block8.jpg list.txt fx1.png fx2.png fx3.png fx4.png
     start.wav land.wav)
-spoilings=(${SPOILINGS:-missing empty truncated not_a_picture other_format huge directory unreadable})
+read -ra spoilings <<<"${SPOILINGS:-missing empty truncated not_a_picture other_format huge directory unreadable}"
 
 # Spoils resources/img/NAME in the named way.
 spoil() {
@@ -65,8 +65,8 @@ run_case() {
     local name=${1%:*} how=${1#*:}
     e2e_begin
     local copy=$E2E_DIR/copy img
-    mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
-        cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources" || fail "could not copy the game"
+    { mkdir -p "$copy/bin" && cp "$FOURFALL" "$copy/bin/fourfall" &&
+        cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources"; } || fail "could not copy the game"
     img=$copy/Resources/img
     # Sounds live beside the pictures, in snd/; the game plays them on SDL's dummy driver.
     if [[ $name == *.wav ]]; then img=$copy/Resources/snd; fi
@@ -84,8 +84,10 @@ run_case() {
     FOURFALL=$copy/bin/fourfall
     local as=()
     if [ "$how" = unreadable ] && [ "$(id -u)" -eq 0 ]; then
-        # Root reads any file, so the unreadable file is tried as an unprivileged user.
-        chmod -R a+rX "$E2E_DIR" && chmod 000 "$img/$name" || fail "could not set permissions"
+        # Root reads any file, so the unreadable file is tried as an unprivileged user, who gets
+        # copies of everything the run reads.
+        share_sanitizer_files
+        { chmod -R a+rX "$E2E_DIR" && chmod 000 "$img/$name"; } || fail "could not set permissions"
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     fi
     start_xvfb
@@ -96,7 +98,12 @@ run_case() {
         background.jpg | start.jpg | block*.jpg) expect_runs_without "$name" "$picture" ;;
         *.wav) expect_silent_sound "$name" ;;
         list.txt) expect_list_failure "$how" ;;
-        *) expect_failure "Error could not load image: img/$name" ;;
+        *)
+            expect_failure "Error could not load image: img/$name"
+            # A PNG cut off in its pixels: libpng says why, in a line of its own.
+            if [ "$how" = truncated ]; then
+                grep -q '^libpng error: .' "$E2E_DIR/game.err" || fail "no 'libpng error: ' line"
+            fi ;;
     esac
     if grep -q "Sanitizer" "$E2E_DIR/game.err"; then
         fail "sanitizer report: $(grep -m 3 Sanitizer "$E2E_DIR/game.err")"

@@ -195,6 +195,21 @@ e2e_begin() {
     trap 'exit 130' INT TERM
 }
 
+# Copies the files that the sanitizer options name (suppressions=FILE) into the scratch directory
+# and points the options at the copies. A run as another user reads only what that user may read:
+# a clone in a private directory, as root's home is, is out of its reach.
+share_sanitizer_files() {
+    local var value file copy
+    for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+        value=${!var:-}
+        [[ $value =~ (^|:)suppressions=([^:]+) ]] || continue
+        file=${BASH_REMATCH[2]}
+        copy=$E2E_DIR/$var.supp
+        cp "$file" "$copy" || fail "could not copy the suppressions $file"
+        export "$var=${value/suppressions=$file/suppressions=$copy}"
+    done
+}
+
 # Starts a private X server on a free display (key auto-repeat off) and points DISPLAY at it;
 # its screen is E2E_SCREEN (width x height x depth), larger than the window by default.
 #
@@ -350,11 +365,27 @@ wait_for_frame() {
     wait_for_screen first-frame "$E2E_TIMEOUT" "a drawn frame" shows_more_than_black
 }
 
+# Prints the rectangle NAME of the screen's layout, "x y w h", from the layout file the build
+# writes (FOURFALL_LAYOUT, or layout.txt in the build directory of FOURFALL): statusRect,
+# topRect, bottomRect, leftRect, rightRect, startTextBox, gameOverTextBox, cell, ...
+layout_rect() {
+    local file=${FOURFALL_LAYOUT:-$(dirname "${FOURFALL:-.}")/../layout.txt} name x y w h
+    [ -f "$file" ] || fail "no layout file $file (set FOURFALL_LAYOUT to the build's layout.txt)"
+    while read -r name x y w h; do
+        if [ "$name" = "$1" ]; then
+            echo "$x $y $w $h"
+            return 0
+        fi
+    done <"$file"
+    fail "no rectangle $1 in $file"
+}
+
 # Checks that the latest screenshot shows the start screen: its text box is filled with
 # transparent pixels, which show black.
 expect_start_screen() {
-    local pixel
-    pixel=$(pixel_at "$SHOT" 105 105)
+    local pixel x y _
+    read -r x y _ < <(layout_rect startTextBox)
+    pixel=$(pixel_at "$SHOT" $((x + 5)) $((y + 5)))
     [ "$pixel" = "0,0,0" ] || fail "start screen text box pixel $pixel ($SHOT)"
 }
 
@@ -436,14 +467,17 @@ wait_for_screen() {
 # the picture there is moving.
 expect_region_changes() {
     local digest=$1 x=$2 y=$3 w=$4 h=$5 what=$6
+    # shellcheck disable=SC2317  # called by wait_for_screen
     changed() { [ "$(region_digest "$SHOT" "$x" "$y" "$w" "$h")" != "$digest" ]; }
     wait_for_screen changed "$E2E_TIMEOUT" "a change of $what" changed
 }
 
 # Whether the latest screenshot shows the game-over screen's text box: black with white text only.
 game_over_shown() {
-    [ "$(region_colours "$SHOT" 100 100 650 50)" -eq 2 ] &&
-        [ "$(region_max "$SHOT" 100 100 650 50)" -eq 255 ]
+    local box
+    read -ra box < <(layout_rect gameOverTextBox)
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 2 ] &&
+        [ "$(region_max "$SHOT" "${box[@]}")" -eq 255 ]
 }
 
 # The game's window: its name and size.

@@ -66,16 +66,40 @@ test_other_keys_keep_it_running() {
     expect_no_errors
 }
 
-# Where the cells of fields 0 (top) to 3 (right) are drawn, "x y w h". Rows 0 and 1 of the side
-# fields lie over the outer two columns of the top and bottom fields; those columns count for the
-# side fields here, as new pieces enter the top and bottom fields in their middle.
-field_rect=("352 0 576 360" "352 360 576 360" "0 180 352 320" "928 180 352 320")
+# The rectangles these tests look at, "x y w h", from the screen's layout (set by load_layout).
+field_rect=()   # where the cells of fields 0 (top) to 3 (right) are drawn
+corner_rect=()  # the four corners that the fields leave free
+start_box=""    # the text box of the start screen
+status_rect=""  # the status line's black rectangle
+
+# A side field is drawn turned: its rows run across the screen and its columns down, so it covers
+# as many cells across as its rectangle is high, and as many down as it is wide. Its rows 0 and 1
+# lie over the outer two columns of the top and bottom fields; those columns count for the side
+# fields here, as new pieces enter the top and bottom fields in their middle.
+load_layout() {
+    local screen top bottom left right cell
+    read -ra screen < <(layout_rect screenRect)
+    read -ra top < <(layout_rect topRect)
+    read -ra bottom < <(layout_rect bottomRect)
+    read -ra left < <(layout_rect leftRect)
+    read -ra right < <(layout_rect rightRect)
+    read -r _ _ cell _ < <(layout_rect cell)
+    local two=$((2 * cell)) side_w=$((left[3] / cell * cell)) side_h=$((left[2] / cell * cell))
+    local right_x=$((right[0] + right[2] - side_w)) below=$((left[1] + side_h))
+    field_rect=("$((top[0] + two)) ${top[1]} $((top[2] - 2 * two)) ${top[3]}"
+        "$((bottom[0] + two)) ${bottom[1]} $((bottom[2] - 2 * two)) ${bottom[3]}"
+        "${left[0]} ${left[1]} $side_w $side_h" "$right_x ${right[1]} $side_w $side_h")
+    corner_rect=("0 0 $side_w ${left[1]}" "$right_x 0 $side_w ${right[1]}"
+        "0 $below $side_w $((screen[3] - below))" "$right_x $below $side_w $((screen[3] - below))")
+    start_box=$(layout_rect startTextBox)
+    status_rect=$(layout_rect statusRect)
+}
 
 # Which fields show anything: "1 0 0 0" means only the top field has lit pixels.
 lit_fields() {
     local got="" i
     for i in 0 1 2 3; do
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
         if [ "$(region_max "$SHOT" ${field_rect[$i]})" -gt 0 ]; then got+="1 "; else got+="0 "; fi
     done
     echo "${got% }"
@@ -95,14 +119,11 @@ lit_fields_are() {
 
 # Whether the latest screenshot shows the status line: white text on its black rectangle.
 status_line_shown() {
-    [ "$(pixel_at "$SHOT" 17 37)" = "0,0,0" ] && [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ]
+    local x y _
+    read -r x y _ <<<"$status_rect"
+    [ "$(pixel_at "$SHOT" $((x + 2)) $((y + 2)))" = "0,0,0" ] &&
+        [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ]
 }
-
-# The four corners that the fields leave free, "x y w h".
-corner_rect=("0 0 352 180" "928 0 352 180" "0 500 352 220" "928 500 352 220")
-
-# The text box of the start screen, "x y w h".
-start_box="100 100 350 150"
 
 # A strip of the window below the text boxes, where only the pictures show.
 picture_strip="0 300 1280 200"
@@ -113,13 +134,13 @@ test_start_screen_animates() {
     open_game
     screenshot start.ppm
     local box strip
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     box=$(region_digest "$SHOT" $start_box)
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     strip=$(region_digest "$SHOT" $picture_strip)
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     expect_region_changes "$strip" $picture_strip "the start picture"
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     [ "$(region_digest "$SHOT" $start_box)" = "$box" ] || fail "the text box changed ($SHOT)"
     send_key Escape
     stop_game_expect_status 0
@@ -135,17 +156,19 @@ test_play_effects() {
     wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_shown
     local i digest
     for i in 0 1 2 3; do
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
         digest=$(region_digest "$SHOT" ${corner_rect[$i]})
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
         expect_region_changes "$digest" ${corner_rect[$i]} "corner $i"
     done
     # A part of the top field away from its piece: black without the overlay.
     [ "$(region_max "$SHOT" 400 200 150 60)" -eq 0 ] || fail "the top field is not black ($SHOT)"
     send_key l
+    # shellcheck disable=SC2317  # called by wait_for_screen
     field_lit() { [ "$(region_max "$SHOT" 400 200 150 60)" -gt 0 ]; }
     wait_for_screen overlay "$E2E_TIMEOUT" "the overlay" field_lit
     send_key l
+    # shellcheck disable=SC2317  # called by wait_for_screen
     field_black() { [ "$(region_max "$SHOT" 400 200 150 60)" -eq 0 ]; }
     wait_for_screen overlay-off "$E2E_TIMEOUT" "the frame without overlay" field_black
     send_key Escape
@@ -160,8 +183,8 @@ test_game_over() {
     e2e_begin
     open_game
     send_key Return
-    local rounds keys=() deadline=$((SECONDS + 90))
-    for rounds in $(seq 50); do keys+=(Down Right Up Left); done
+    local keys=() deadline=$((SECONDS + 90))
+    for _ in $(seq 50); do keys+=(Down Right Up Left); done
     while :; do
         focus_window
         timeout 30 xdotool key --delay 2 "${keys[@]}" || fail "could not type"
@@ -172,9 +195,9 @@ test_game_over() {
     done
     screenshot game-over.ppm
     local strip
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     strip=$(region_digest "$SHOT" $picture_strip)
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     expect_region_changes "$strip" $picture_strip "the game-over picture"
     send_key Return
     wait_for_screen still-over "$E2E_TIMEOUT" "the game-over screen after Return" game_over_shown
@@ -222,8 +245,9 @@ test_play() {
     # A piece needs at most 21 steps to land in a field of 22 rows; gravity may add some.
     send_key Down Down Down Down Down Down Down Down Down Down Down \
         Down Down Down Down Down Down Down Down Down Down Down
-    # The landed blocks lie at the bottom field's far edge; the right field's piece has come.
-    wait_for_screen landed "$E2E_TIMEOUT" "the right field's piece" lit_fields_are "0 1 0 1"
+    # The landed blocks lie at the bottom field's far edge; the right field's piece has come. The
+    # keys land it: gravity alone, a row a second at the first level, would take 21 s.
+    wait_for_screen landed 12 "the right field's piece, landed by the keys," lit_fields_are "0 1 0 1"
     [ "$(region_max "$SHOT" 352 696 576 16)" -gt 0 ] || fail "nothing landed at the bottom"
     running "$GAME_PID" || fail "the game ended during play"
     send_key Escape
@@ -317,6 +341,7 @@ main() {
         esac
     done
     export FOURFALL FOURFALL_WM_CLOSE="${FOURFALL_WM_CLOSE:-}"
+    load_layout
     run_tests "${tests[@]}"
 }
 

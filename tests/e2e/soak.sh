@@ -28,9 +28,9 @@ export FOURFALL
 # the game knows, keys it does not, and Return, which starts a game or changes a piece's shape.
 # A game that pauses goes on at the next Return or P.
 random_keys() {
-    local keys=() n
+    local keys=()
     local others=(Return space l a z 1 Tab BackSpace F1 shift ctrl Home KP_Enter)
-    for n in $(seq 40); do
+    for _ in $(seq 40); do
         if [ $((RANDOM % 10)) -lt 7 ]; then
             keys+=(Down Right Up Left)
         elif [ $((RANDOM % 10)) -eq 0 ]; then

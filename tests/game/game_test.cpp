@@ -98,6 +98,14 @@ TEST_F(Board, DropStepsOnlyTheActiveField) {
     game.drop();
     EXPECT_EQ(game.grids[2].piece.y, 2u);
     for (uint32_t i : {0u, 1u, 3u}) EXPECT_EQ(game.grids[i].piece.y, 0u) << i;
+    // Every field, the last one too, falls while it is the active one.
+    for (uint32_t i : {0u, 1u, 3u}) {
+        game.setActive(i);
+        game.drop();
+        EXPECT_EQ(game.grids[i].piece.y, 1u) << i;
+    }
+    EXPECT_EQ(game.grids[2].piece.y, 2u);
+    game.setActive(2);
 
     // A piece in the active field's last row lands at the next drop and calls back.
     test::placeShape(game.grids[2].piece, 1, 4, 21);

@@ -174,6 +174,21 @@ TEST_F(Landings, AFreePieceFallsOneRow) {
     EXPECT_EQ(landing.calls, 0);
 }
 
+// A bar lying in one row falls from every row above the last, the one just above it too, and
+// lands only in the last row.
+TEST_F(Landings, AFreePieceFallsAllTheWayToTheLastRow) {
+    test::draw(grid, empty6);
+    test::placeShape(grid.piece, 1, 1, 0);
+    for (uint32_t y = 1; y < 6; ++y) {
+        grid.step();
+        ASSERT_EQ(grid.piece.y, y);
+        ASSERT_EQ(landing.calls, 0) << "landed above the last row, from row " << y - 1;
+    }
+    grid.step();
+    EXPECT_EQ(landing.calls, 1);
+    EXPECT_EQ(test::picture(grid)[5], ".1234.");
+}
+
 // Each case lands a bar lying in row 2 of a 6 by 6 field, whose piece is then written into
 // row 2: whatever stops any one block lands the whole piece.
 TEST_F(Landings, AnyStoppedBlockLandsThePiece) {

@@ -2,6 +2,7 @@
 // result codes, round trips and writes that fail.
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -261,16 +262,54 @@ TEST_F(ImageFiles, GreyJpegIsWidenedToRgb) {
     expectPixels(s, expected, 3, 0);
 }
 
-TEST_F(ImageFiles, CmykJpegIsRefused) {
-    const fs::path cmyk = dir / "cmyk.jpg";
+// Writes a small plain CMYK JPEG (no YCCK transform) with libjpeg itself: four bands of ink.
+void writeCmykJpeg(const fs::path& path) {
+    constexpr int kSide = 16;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) throw std::runtime_error("cannot write " + path.string());
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = kSide;
+    info.image_height = kSide;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    // CMYK in, CMYK stored: libjpeg's defaults mark the file with an Adobe marker of transform 0.
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(kSide * 4);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < kSide; ++x)
+            for (int c = 0; c < 4; ++c) row[x * 4 + c] = JSAMPLE(c == x / 4 ? 200 : 20);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(out);
+}
+
+// Neither kind of four-colour JPEG can become red, green and blue: a plain CMYK one as libjpeg
+// writes it, and the YCCK one ImageMagick writes. Both are refused with libjpeg's message, never
+// loaded with their inks taken for red, green, blue and alpha.
+TEST_F(ImageFiles, FourColourJpegsAreRefused) {
+    const fs::path plain = dir / "plain-cmyk.jpg";
+    writeCmykJpeg(plain);
+    const fs::path ycck = dir / "ycck.jpg";
     runTool("/usr/bin/convert " + quoted(testFile(kJpegDir / "testorig.jpg")) +
-            " -colorspace CMYK " + quoted(cmyk));
-    Surface s;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadImage(s, cmyk.string()), kiv::video::ImageJpegError);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Unsupported color conversion"), std::string::npos) << err;
-    expectEmpty(s);
+            " -colorspace CMYK " + quoted(ycck));
+    for (const fs::path& file : {plain, ycck}) {
+        Surface s;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(loadImage(s, file.string()), kiv::video::ImageJpegError) << file;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Unsupported color conversion"), std::string::npos)
+            << file << ": " << err;
+        expectEmpty(s);
+    }
 }
 
 TEST_F(ImageFiles, TruncatedJpegIsCompletedByTheLibrary) {

@@ -123,7 +123,7 @@ test_installed_tree() {
     # Moved as a whole and started through a link, as a player might put it in ~/bin.
     local moved=$E2E_DIR/moved
     mv "$prefix" "$moved" || fail "could not move the tree"
-    mkdir -p "$E2E_DIR/bin" && ln -s "$moved/games/fourfall" "$E2E_DIR/bin/fourfall" ||
+    { mkdir -p "$E2E_DIR/bin" && ln -s "$moved/games/fourfall" "$E2E_DIR/bin/fourfall"; } ||
         fail "could not link the command"
     run_game_by "$E2E_DIR/bin/fourfall" "$(readlink -f "$moved")/lib/games/fourfall/bin/../Resources" \
         "$moved/share/applications/$app_id.desktop"
@@ -209,7 +209,7 @@ restore_packages() {
     local left
     left=$(comm -12 <(echo "$PACKAGES_ADDED") <(installed_packages) | tr '\n' ' ')
     if [ -n "${left// /}" ]; then
-        # shellcheck disable=SC2086
+        # shellcheck disable=SC2086  # one package name a word
         DEBIAN_FRONTEND=noninteractive $SUDO apt-get purge -y -q $left >/dev/null 2>&1 ||
             echo "could not remove $left" >&2
     fi
@@ -249,15 +249,16 @@ test_install() {
         E2E_KEEP=1
         make_packages "$INSTALL_DIR/packages"
         cp "$DEB" "$INSTALL_DIR/" || fail "could not copy the .deb"
-        cd "$INSTALL_DIR" &&
-            DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
-                "./$(basename "$DEB")" >"$INSTALL_DIR/apt-install.log" 2>&1 ||
+        cd "$INSTALL_DIR" || fail "no directory $INSTALL_DIR"
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends \
+            "./$(basename "$DEB")" >"$INSTALL_DIR/apt-install.log" 2>&1 ||
             fail "apt-get install: $(tail -n 5 "$INSTALL_DIR/apt-install.log")"
     )
     note_added_packages
     dpkg -L fourfall >"$INSTALL_DIR/files" || fail "dpkg knows no fourfall"
 
     (
+        # shellcheck disable=SC2030  # the installed program, for this shell's cases only
         FOURFALL=$deb_program
         e2e_begin
         [ -f "/usr/share/applications/$app_id.desktop" ] || fail "no menu entry"
@@ -312,7 +313,10 @@ main() {
     [ -d "$SOURCE/packaging" ] || { echo "--source must name the project" >&2; exit 2; }
     [ -f "$BUILD/CPackConfig.cmake" ] || { echo "--build must name a configured build" >&2; exit 2; }
     # e2e_begin checks the program; the build's own one stands in until a test names another.
+    # shellcheck disable=SC2031  # the value of this shell, not the install test's own
     export FOURFALL=${FOURFALL:-$BUILD/bin/fourfall}
+    # The installed program has no build beside it: the layout comes from the one tested.
+    export FOURFALL_LAYOUT=${FOURFALL_LAYOUT:-$BUILD/layout.txt}
     run_tests "${tests[@]}"
 }
 

@@ -1,9 +1,14 @@
 // Layout rectangles and solid fills.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "render/layout.h"
+#include "render/window.h"
 
 using fourfall::fillRect;
 using fourfall::Rect;
@@ -31,6 +36,41 @@ TEST(Layout, RectanglesOfTheStandardWindow) {
     const fourfall::Layout small = fourfall::makeLayout(640, 360);
     EXPECT_EQ(small.statusRect.w, 325);
     EXPECT_EQ(small.rightRect.x, 480);
+}
+
+// The layout file the build writes for the shell and browser tests holds the program's own
+// rectangles, every one of them.
+TEST(Layout, TheBuildsLayoutFileHoldsTheProgramsRectangles) {
+    std::ifstream file(FOURFALL_LAYOUT_FILE);
+    ASSERT_TRUE(file) << "no layout file " << FOURFALL_LAYOUT_FILE;
+    std::map<std::string, Rect> read;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name;
+        Rect r;
+        ASSERT_TRUE(fields >> name >> r.x >> r.y >> r.w >> r.h) << line;
+        read[name] = r;
+    }
+    using namespace fourfall;
+    const std::map<std::string, Rect> want = {
+        {"screenRect", layout.screenRect},
+        {"statusRect", layout.statusRect},
+        {"topRect", layout.topRect},
+        {"bottomRect", layout.bottomRect},
+        {"leftRect", layout.leftRect},
+        {"rightRect", layout.rightRect},
+        {"startTextBox", startTextBox},
+        {"gameOverTextBox", gameOverTextBox},
+        {"cell", {0, 0, kCellSize, kCellSize}},
+    };
+    ASSERT_EQ(read.size(), want.size());
+    for (const auto& [name, r] : want) {
+        ASSERT_EQ(read.count(name), 1u) << name;
+        const Rect& got = read[name];
+        EXPECT_TRUE(got.x == r.x && got.y == r.y && got.w == r.w && got.h == r.h) << name;
+    }
 }
 
 TEST(FillRect, FillsExactlyTheRectangleIncludingOddWidths) {

@@ -5,7 +5,8 @@
 #
 #   desktop_reference.sh --desktop BUILD_DIR --out DIR --seconds SECONDS
 #
-# Writes DIR/frame-1.bmp, DIR/frame-40.bmp and DIR/playing.ppm; fails on anything unexpected.
+# Writes DIR/frame-1.bmp, DIR/frame-40.bmp, DIR/playing.ppm and DIR/layout.txt (the screen's
+# layout, copied from the build); fails on anything unexpected.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 desktop="" out="" seconds=""
@@ -71,13 +72,16 @@ rm -rf "$copy"
     # shellcheck disable=SC2034  # the program lib.sh starts
     FOURFALL=$game
     e2e_begin
+    # shellcheck disable=SC2119  # the game takes no arguments here
     open_game
     send_key Return
     # Playing: the status rectangle holds only its black and the white text.
     # shellcheck disable=SC2317  # called by wait_for_screen
     status_line_only() {
-        [ "$(region_colours "$SHOT" 15 35 325 45)" -eq 2 ] &&
-            [ "$(region_max "$SHOT" 15 35 325 45)" -eq 255 ]
+        local status
+        read -ra status < <(layout_rect statusRect)
+        [ "$(region_colours "$SHOT" "${status[@]}")" -eq 2 ] &&
+            [ "$(region_max "$SHOT" "${status[@]}")" -eq 255 ]
     }
     wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_only
     "$CONVERT" "$SHOT" -depth 8 "$out/playing.ppm" || fail "could not convert $SHOT"
@@ -85,4 +89,6 @@ rm -rf "$copy"
     stop_game_expect_status 0
     expect_no_errors
 )
+# The screen's layout, as the desktop build wrote it, for the browser tests to read.
+cp "$desktop/layout.txt" "$out/layout.txt" || fail "no layout file in $desktop"
 echo "desktop reference in $out"

@@ -5,22 +5,35 @@ import { readFileSync } from 'node:fs';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
+// The screen's layout as the desktop build wrote it (tools/layout_file): one rectangle a line,
+// "name x y w h". tests/web/run.sh puts a copy beside the desktop reference; FOURFALL_LAYOUT
+// names another file, and without either the one of the build in build/ is read.
+function readLayout() {
+  const file = process.env.FOURFALL_LAYOUT ||
+    (process.env.FOURFALL_DESKTOP_REFERENCE
+      ? `${process.env.FOURFALL_DESKTOP_REFERENCE}/layout.txt`
+      : new URL('../../build/layout.txt', import.meta.url));
+  const rects = {};
+  for (const line of readFileSync(file, 'utf8').split('\n')) {
+    if (line === '' || line.startsWith('#')) continue;
+    const [name, x, y, w, h] = line.split(' ');
+    rects[name] = { x: Number(x), y: Number(y), w: Number(w), h: Number(h) };
+  }
+  return rects;
+}
+const layout = readLayout();
+
 // The canvas's size, which is the game's window size.
-export const WIDTH = 1280;
-export const HEIGHT = 720;
+export const WIDTH = layout.screenRect.w;
+export const HEIGHT = layout.screenRect.h;
 
 // The rectangles the game draws, as (x, y, w, h) in canvas pixels: the status line's black
-// background, the start screen's text box and the four fields.
-export const statusRect = { x: 15, y: 35, w: 325, h: 45 };
-export const startBox = { x: 100, y: 100, w: 350, h: 150 };
-export const gameOverBox = { x: 100, y: 100, w: 650, h: 50 };
-export const fieldRects = [
-  { x: WIDTH / 4, y: 0, w: WIDTH / 2, h: HEIGHT / 2 },
-  { x: WIDTH / 4, y: HEIGHT / 2, w: WIDTH / 2, h: HEIGHT / 2 },
-  { x: 0, y: HEIGHT / 4, w: WIDTH / 4, h: HEIGHT / 2 },
-  { x: WIDTH - WIDTH / 4, y: HEIGHT / 4, w: WIDTH / 4, h: HEIGHT / 2 },
-];
-export const CELL = 16;
+// background, the start and game-over screens' text boxes and the four fields.
+export const statusRect = layout.statusRect;
+export const startBox = layout.startTextBox;
+export const gameOverBox = layout.gameOverTextBox;
+export const fieldRects = [layout.topRect, layout.bottomRect, layout.leftRect, layout.rightRect];
+export const CELL = layout.cell.w;
 
 // Whether pixel (x, y) lies in the rectangle.
 export function inside(rect, x, y) {
