@@ -35,7 +35,7 @@ asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
 
 thread_game() {
     bash scripts/setup.sh build-tsan -DFOURFALL_SANITIZE=thread -DFOURFALL_BENCH=OFF -- \
-        whole_game_tests pictures
+        whole_game_tests effects_thread_tests pictures sounds
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir build-tsan --output-on-failure -L tsan
 }

@@ -44,7 +44,10 @@ mkdir -p "$copy/bin"
 cp "$game" "$copy/bin/fourfall"
 cp -r "$(dirname "$game")/../Resources" "$copy/Resources"
 frames=$copy/Resources
-(SDL_VIDEODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 FOURFALL_FIXED_TIME="$seconds" \
+# Silent and with settings of its own: a machine without a sound card would have the sound
+# library complain on the error stream, which must stay empty.
+(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" \
+    SDL_VIDEO_DUMMY_SAVE_FRAMES=1 FOURFALL_FIXED_TIME="$seconds" \
     LD_PRELOAD="$out/fixed_time.so" exec "$copy/bin/fourfall") \
     >"$out/frames.out" 2>"$out/frames.err" &
 pid=$!
