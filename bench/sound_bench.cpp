@@ -22,14 +22,14 @@ void BM_MixVoices(benchmark::State& state) {
     // One second of a sound per voice, each at its own place in it.
     std::vector<std::vector<int16_t>> sounds(static_cast<size_t>(voices));
     for (int v = 0; v < voices; ++v) {
-        sounds[static_cast<size_t>(v)].resize(2 * kRate);
+        sounds[static_cast<size_t>(v)].resize(2 * static_cast<size_t>(kRate));
         for (int i = 0; i < kRate; ++i) {
             const auto s = static_cast<int16_t>(4000 * std::sin(0.05 * (v + 1) * i));
             sounds[static_cast<size_t>(v)][2 * static_cast<size_t>(i)] = s;
             sounds[static_cast<size_t>(v)][2 * static_cast<size_t>(i) + 1] = s;
         }
     }
-    std::vector<int16_t> out(2 * kFrames);
+    std::vector<int16_t> out(2 * static_cast<size_t>(kFrames));
     size_t position = 0;
     for (auto _ : state) {
         std::memset(out.data(), 0, out.size() * sizeof(int16_t));
@@ -38,7 +38,8 @@ void BM_MixVoices(benchmark::State& state) {
                                reinterpret_cast<const Uint8*>(sound.data() + position),
                                AUDIO_S16SYS, kFrames * 4, SDL_MIX_MAXVOLUME);
         benchmark::DoNotOptimize(out.data());
-        position = (position + 2 * kFrames) % (2 * (kRate - kFrames));
+        position = (position + 2 * static_cast<size_t>(kFrames)) %
+                   (2 * static_cast<size_t>(kRate - kFrames));
     }
     state.counters["core_share"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kRate,

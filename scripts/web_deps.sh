@@ -50,14 +50,15 @@ logged() {
 # directory in $src is always whole, and a half-unpacked one left by an interruption is removed.
 fetch() {
     local pkg=$1 dir unpack=$src/.unpack-$1
-    dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+    # The version follows the name: libsdl2-[0-9]* is not libsdl2-mixer-*.
+    dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
     if [ -z "$dir" ]; then
         rm -rf "$unpack"
         mkdir -p "$unpack"
         # Run inside $(...), where set -e does not reach: a failure is checked here.
         (cd "$unpack" && apt-get "${apt_opts[@]}" source --only-source "$pkg" >&2) ||
             { echo "apt-get source $pkg failed" >&2; exit 1; }
-        dir=$(find "$unpack" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*" | head -n1)
+        dir=$(find "$unpack" -maxdepth 1 -mindepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
         [ -n "$dir" ] || { echo "no source directory for $pkg" >&2; exit 1; }
         mv "$dir" "$src/"
         rm -rf "$unpack"
@@ -119,7 +120,7 @@ build() {
 
 need_update=0
 for pkg in zlib libpng1.6 libjpeg-turbo libsdl2 libsdl2-mixer; do
-    [ -n "$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-*")" ] || need_update=1
+    [ -n "$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$pkg-[0-9]*")" ] || need_update=1
 done
 if [ $need_update = 1 ]; then
     timed "apt-get update (private lists)" logged "$aptdir/update.log" apt-get "${apt_opts[@]}" update
@@ -178,6 +179,8 @@ trap 'if [ -n "$sdl" ]; then kill -- "-$sdl" 2>/dev/null || true; fi' EXIT
 sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 if ! built sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}"; then
     set -m
+    # A new SDL2 builds the mixer on it again.
+    rm -f "$prefix/.sdl2_mixer.done"
     timed SDL2 build sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}" &
     sdl=$!
     set +m
@@ -204,10 +207,10 @@ if [ -n "$sdl" ]; then
 fi
 # The mixer, on the SDL2 above, plays WAV files only: the game's sounds are WAV, and every other
 # format would add its decoder to the download.
-if [ ! -e "$prefix/.sdl2_mixer.done" ]; then
-    timed SDL2_mixer build sdl2_mixer "${dirs[libsdl2-mixer]}" -DSDL2MIXER_SAMPLES=OFF \
-        -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-        -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
-        -DSDL2MIXER_VENDORED=OFF
+mixer_options=(-DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
+    -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VENDORED=OFF)
+if ! built sdl2_mixer "${dirs[libsdl2-mixer]}" "${mixer_options[@]}"; then
+    timed SDL2_mixer build sdl2_mixer "${dirs[libsdl2-mixer]}" "${mixer_options[@]}"
 fi
 echo "web dependencies in $prefix"

@@ -27,6 +27,7 @@ std::vector<double> readSound(int id) {
     EXPECT_TRUE(kiv::audio::decode_wav(bytes.data(), bytes.size(), SoundFileRate, mono, error))
         << path << ": " << error;
     std::vector<double> samples;
+    samples.reserve(mono.size());
     for (int16_t s : mono) samples.push_back(s / 32768.0);
     return samples;
 }
@@ -142,6 +143,7 @@ TEST(GameSounds, HaveTheirLengthPeakAndNothingShrill) {
 
 TEST(GameSounds, DifferFromEachOtherInSpectrum) {
     std::vector<std::vector<double>> spectra;
+    spectra.reserve(SoundCount);
     for (int id = 0; id < SoundCount; ++id) spectra.push_back(bands(powerSpectrum(readSound(id))));
     for (int a = 0; a < SoundCount; ++a)
         for (int b = a + 1; b < SoundCount; ++b) {
