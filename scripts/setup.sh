@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libjpeg-dev libgtest-dev
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev libgtest-dev
           libx11-dev libbenchmark-dev xvfb xdotool x11-utils python3 imagemagick libjpeg-turbo-progs
           dpkg-dev file lintian desktop-file-utils appstream man-db)
 if [ "${1:-}" = --packages ]; then
