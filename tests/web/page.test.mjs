@@ -143,16 +143,18 @@ test('in an iframe, a click outside and a click on the canvas give the game the 
     const before = litCells(await readCanvas(game, fieldRects[1]), 1);
     assert.ok(before.length > 0, 'no piece in the bottom field after Return');
 
-    // With the keyboard elsewhere the game sees no key.
+    // With the keyboard elsewhere the game sees no key. Its frame lost the focus, so it paused,
+    // and it plays on only when told: a click on the canvas and P.
     await page.click('#outside');
     await page.keyboard.press('ArrowLeft');
+    await canvas.click();
+    await page.keyboard.press('p');
     await nextFrames(game, 3);
     const unmoved = litCells(await readCanvas(game, fieldRects[1]), 1);
     assert.deepEqual(unmoved.map((c) => c.column), before.map((c) => c.column),
       'the piece moved while the keyboard was outside the game');
 
     // The bottom field's pieces fall down the screen: Left moves them one column left.
-    await canvas.click();
     await page.keyboard.press('ArrowLeft');
     await nextFrames(game, 3);
     const moved = litCells(await readCanvas(game, fieldRects[1]), 1);
