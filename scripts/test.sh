@@ -69,18 +69,33 @@ thread_lane() {
     stage fuzz bash fuzz/run.sh || true
 }
 
+# The site the browser tests play, with the desktop build whose pixels it must equal.
+web_site=(--site build-web/site --resources build-web/game/Resources --desktop build)
+
 web_lane() {
     stage web-build bash scripts/web.sh --build-only || return 0
     # The pixels to equal come from the desktop program of the plain lane's build.
     stage_wait build || return 0
-    stage web-test bash tests/web/run.sh --site build-web/site \
-        --resources build-web/game/Resources --desktop build || true
+    local tests=() file
+    for file in tests/web/*.test.mjs; do
+        [ "$file" = tests/web/soak.test.mjs ] || tests+=("$file")
+    done
+    stage web-test bash tests/web/run.sh "${web_site[@]}" "${tests[@]}" || true
+}
+
+# The browser soak counts frames a second, so it runs alone once every lane is done: beside the
+# sanitized builds a busy machine, not the game, would set its frame rate.
+web_soak() {
+    [ -f "$STAGE_LOGS/web-test.result" ] || return 0
+    stage web-soak bash tests/web/run.sh "${web_site[@]}" tests/web/soak.test.mjs || true
 }
 
 stages_begin build lint unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz \
-    web-build web-test
+    web-build web-test web-soak
 plain_lane &
 address_lane &
 thread_lane &
 web_lane &
+wait || true
+web_soak
 stages_end
