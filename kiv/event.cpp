@@ -111,13 +111,15 @@ bool nextPadKey(SDL_Keycode& sym, bool& pressed) {
 // cannot be opened, or a fifth, is left out.
 void openDevice(int index) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
-    int slot = 0;
-    while (slot < slotCount && joysticks[slot] != nullptr) {
-        if (SDL_JoystickInstanceID(joysticks[slot]) == id) return;
-        ++slot;
+    // The first emptied slot below the count, else the next one after it.
+    int slot = kMaxJoysticks;
+    for (int i = slotCount - 1; i >= 0; --i) {
+        if (joysticks[i] == nullptr)
+            slot = i;
+        else if (SDL_JoystickInstanceID(joysticks[i]) == id)
+            return;
     }
-    for (int later = slot; later < slotCount; ++later)
-        if (joysticks[later] != nullptr && SDL_JoystickInstanceID(joysticks[later]) == id) return;
+    if (slot == kMaxJoysticks) slot = slotCount;
     if (slot >= kMaxJoysticks) return;
     // A pad the media library knows the layout of is opened as a game controller.
     SDL_GameController* pad = SDL_IsGameController(index) ? SDL_GameControllerOpen(index) : nullptr;
