@@ -188,6 +188,9 @@ TEST_F(DiskDevice, PanningLowersTheFarSide) {
 // soon as it is mixed: the wait is the rest of the buffer under way, at most one buffer of 10 ms,
 // where the target is one buffer and one frame of the game (10 + 16.7 ms).
 TEST_F(DiskDevice, ASoundStartsInTheNextBufferAfterItsCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer slows the audio thread: its timing says nothing of the game's";
+#endif
     using Clock = std::chrono::steady_clock;
     Sound sound;
     ASSERT_EQ(load(sound, squareWav(0.02, 0.8)), SoundLoaded);

@@ -89,17 +89,23 @@ async function hideTab(page, milliseconds) {
 test('a tab hidden for 20 s comes back paused, its fields as they were', async (t) => {
   const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'));
   const before = board(await startGame(page));
+  const readAt = Date.now();
   await hideTab(page, 20000);
+  // The time the game was in play besides the hidden 20 s: a row a second at most.
+  const played = Date.now() - readAt - 20000;
   await waitForPaused(page, 'the paused screen on coming back');
   await page.keyboard.press('p');
+  const resumedAt = Date.now();
   const after = board(await waitForCanvas(page, (image) => playing(image) && !paused(image),
     'play after P'));
+  const allowed = Math.ceil((played + Date.now() - resumedAt) / 1000) + 1;
   t.diagnostic(`bottom field before: ${before[1]}; after: ${after[1]}`);
-  // Gravity may drop the piece once between reading the board and hiding the tab, and once more
-  // between playing on and reading it again on a slow machine; twenty seconds would be 20 rows.
+  // Gravity may drop the piece while the game is in play on either side of the hidden time, a
+  // row a second, more on a slow machine; the hidden twenty seconds would be 20 rows more.
   const rows = (cells) => cells.split(' ').map((cell) => Number(cell.split(',')[1]));
   const fell = Math.max(...rows(after[1])) - Math.max(...rows(before[1]));
-  assert.ok(fell >= 0 && fell <= 2, `the piece fell ${fell} rows while the tab was hidden`);
+  assert.ok(fell >= 0 && fell <= allowed,
+    `the piece fell ${fell} rows while the tab was hidden (${allowed} allowed for the time in play)`);
   assert.deepEqual([after[0], after[2], after[3]], [before[0], before[2], before[3]]);
   await nextFrames(page, 1);
   assert.deepEqual(problems, []);
