@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <memory>
 
 #include "effects/lane_kernels.h"
 #include "effects/pixel_words.h"
@@ -185,11 +186,11 @@ void zorn::Morph(Surface* s) {
     const kiv::random::Position first = kiv::random::position();
     MorphTask tasks[2];
     for (MorphTask& task : tasks)
-        task = MorphTask{
-            {s->buffer, s->width, rows, 0, cols, lanes_.data(), laneStride(cols), nullptr},
-            first,
-            jumpOf(columnDraws),
-            kernels().morph};
+        task =
+            MorphTask{{s->buffer, s->width, rows, 0, cols, laneRing(), laneStride(cols), nullptr},
+                      first,
+                      jumpOf(columnDraws),
+                      kernels().morph};
     const int middle = cols / 2 / kLine * kLine;
     if (middle > 0 && splits(static_cast<size_t>(cols) * rows)) {
         // The left part's last column reads the right part's first as it was.
@@ -206,7 +207,7 @@ void zorn::Morph(Surface* s) {
         runMorph(&tasks[0]);
     }
     // The generator goes on where the last column's lane ends.
-    kiv::random::set_position(kiv::random::lane_position(lanes_.data(), laneStride(cols),
+    kiv::random::set_position(kiv::random::lane_position(laneRing(), laneStride(cols),
                                                          static_cast<size_t>(cols - 1),
                                                          static_cast<uint32_t>(columnDraws)));
 }
@@ -215,8 +216,19 @@ void zorn::sizeMorphScratch(int width, int height) {
     const int cols = std::max(width - 2, 0);
     const int rows = std::max(height - 2, 0);
     if (cols == 0 || rows == 0) return;
-    lanes_.resize(std::max(lanes_.size(), kiv::random::kLaneSlots * laneStride(cols)));
+    // One line more than the ring, so that it can start on a line of its own.
+    lanes_.resize(std::max(lanes_.size(), kiv::random::kLaneSlots * laneStride(cols) + kLine));
     boundary_.resize(std::max(boundary_.size(), static_cast<size_t>(std::max(rows, width))));
+}
+
+uint32_t* zorn::laneRing() {
+    // The two threads' lanes meet at a multiple of kLine columns. Were the ring not on a line,
+    // each row's three slots would put both threads' lanes on one line, which would go back and
+    // forth between the processors all pass long.
+    void* start = lanes_.data();
+    size_t space = lanes_.size() * sizeof(uint32_t);
+    return static_cast<uint32_t*>(
+        std::align(kLine * sizeof(uint32_t), sizeof(uint32_t), start, space));
 }
 
 size_t zorn::scratchBytes() const {

@@ -91,6 +91,8 @@ class zorn {
     bool splits(size_t pixels);
     // The jump of steps draws, made once and kept for the frames that follow.
     const kiv::random::Jump& jumpOf(uint64_t steps);
+    // Morph's lane ring, which starts on a cache line inside lanes_.
+    uint32_t* laneRing();
     void generalShiftPixels(kiv::video::Surface* s);
     void generalColorBlend(kiv::video::Surface* s);
 
