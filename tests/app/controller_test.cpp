@@ -1,6 +1,10 @@
 // The controller: field sizes, the field cycle, the end of the game, and the timers' hand-over to
-// the main thread. Timer events are applied directly, without waiting for real timers.
+// the main thread. Timer events are applied directly, without waiting for real timers, but for one
+// case that counts what the real timers post.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "app/controller.h"
 #include "app/loop.h"
@@ -145,6 +149,33 @@ TEST_F(Controller, TimerCallbacksOnlyPostEventsForTheMainThread) {
         if (event.kind == kiv::event::KindUser) codes[n++] = event.key;
     EXPECT_EQ(codes[0], GravityEvent);
     EXPECT_EQ(codes[1], TickEvent);
+}
+
+TEST_F(Controller, TheRealTimersTickEveryTickPeriodAndDropEveryGravityPeriod) {
+    // A late timer thread only ever makes fewer events, never more, so the counts are bounded
+    // from above by the periods exactly, and from below with room for a busy machine: a tick
+    // twice as slow as it should be, or a first drop long before the gravity period, cannot pass.
+    kiv::event::Event event;
+    while (event.poll()) {
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    int ticks = 0;
+    int drops = 0;
+    while (event.poll()) {
+        if (event.kind != kiv::event::KindUser) continue;
+        ticks += event.key == TickEvent ? 1 : 0;
+        drops += event.key == GravityEvent ? 1 : 0;
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    EXPECT_LE(ticks, elapsed / brel::TickPeriod + 1);
+    EXPECT_GT(ticks, elapsed / (2 * brel::TickPeriod) + 2) << "in " << elapsed << " ms";
+    if (elapsed < brel::FirstGravityPeriod - 50) {
+        EXPECT_EQ(drops, 0) << "the first drop comes a whole gravity period ("
+                            << brel::FirstGravityPeriod << " ms) after the start";
+    }
 }
 
 }  // namespace
