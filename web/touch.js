@@ -5,6 +5,8 @@
 // header shows or hides them by hand, and the choice is kept.
 'use strict';
 (() => {
+  // A browser that cannot run the game gets no buttons for it.
+  if (window.fourfallUnable) return;
   const root = document.documentElement;
   const canvas = document.getElementById('canvas');
   const toggle = document.getElementById('touch-switch');
