@@ -83,7 +83,9 @@
       }
       return;
     }
-    if (!navigator.wakeLock) return;
+    // A page in another's frame may be denied the lock; asking then only writes an error.
+    const policy = document.permissionsPolicy || document.featurePolicy;
+    if (!navigator.wakeLock || (policy && !policy.allowsFeature('screen-wake-lock'))) return;
     const asked = navigator.wakeLock.request('screen');
     lock = asked;
     try {

@@ -182,8 +182,8 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       { key: 'down', columns: 0, rows: 1 },
     ];
     for (const move of cases) {
-      const before = await piece(page);
       const started = Date.now();
+      const before = await piece(page);
       await fingers.hold(move.key);
       await nextFrames(page, 2);
       const after = await piece(page);
