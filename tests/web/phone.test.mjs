@@ -145,8 +145,17 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       const sideways = at.canvas.left - pad <= 16 && others - at.canvas.right <= 16;
       assert.ok(sideways || at.view.height - at.canvas.bottom <= 1,
         `the canvas ${JSON.stringify(at.canvas)} could be larger`);
-      assert.equal(at.switch, true, 'no switch for the buttons');
       assert.equal(at.fullscreen, false, 'a full-screen button without a full-screen call');
+
+      // The switch hides the buttons, and the canvas takes their room; again, and they are back.
+      assert.equal(at.switch, true, 'no switch for the buttons');
+      await page.locator('#touch-switch').tap();
+      const hidden = await boxes(page);
+      assert.ok(Object.values(hidden.buttons).every((b) => !b.shown), 'the switch hid no button');
+      assert.ok(hidden.canvas.width > at.canvas.width, 'the canvas did not grow');
+      await page.locator('#touch-switch').tap();
+      assert.ok(Object.values((await boxes(page)).buttons).every((b) => b.shown),
+        'the switch did not show the buttons again');
     });
 
   await t.test('held upright: the canvas across the whole width, the buttons below it', async () => {
