@@ -1,6 +1,6 @@
 // app/browser_loop.cpp: the main loop in a browser. A tab must get control back between frames,
 // so the browser calls one pass per animation frame, in the order of the desktop's passes. The
-// page hears of every frame put on its canvas, and of the program's end.
+// page hears of every frame put on its canvas, of each change of screen, and of the program's end.
 #include <emscripten.h>
 
 #include <stdexcept>
@@ -18,12 +18,17 @@ EM_JS(void, page_frame_shown, (unsigned frames, double milliseconds), {
 EM_JS(void, page_program_ended, (int status), {
     if (Module.programEnded) Module.programEnded(status);
 });
+EM_JS(void, page_state_changed, (int state), {
+    if (Module.gameStateChanged) Module.gameStateChanged(state);
+});
 
 // What the passes run on. It outlives main, which the browser leaves when the loop starts.
 struct Loop {
     kiv::video::Surface* screen = nullptr;
     int (*shutdown)() = nullptr;
     unsigned frames = 0;
+    // The screen the page last heard of: it keeps the display awake only while a game is played.
+    int toldState = -1;
 } loop;
 
 // Stops the passes for good and tells the page.
@@ -57,13 +62,17 @@ void pass(void* /*unused*/) {
     }
     // A paused pass puts nothing on the canvas.
     if (shown) page_frame_shown(++loop.frames, emscripten_get_now() - start);
+    if (gameState != loop.toldState) {
+        loop.toldState = gameState;
+        page_state_changed(gameState);
+    }
     if (!running) end(reportEscapes(loop.shutdown));
 }
 
 }  // namespace
 
 int mainLoop(kiv::video::Surface& screen, int (*shutdown)()) {
-    loop = Loop{&screen, shutdown, 0};
+    loop = Loop{&screen, shutdown, 0, -1};
     // A rate of 0 asks for the animation frame; simulating an endless loop leaves main here, as
     // the desktop's loop leaves it only at the end.
     emscripten_set_main_loop_arg(pass, nullptr, 0, 1);

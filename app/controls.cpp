@@ -9,17 +9,20 @@
 namespace fourfall {
 
 const std::array<Control, 9> kControls = {{
-    {"Return, a pad's A (bottom) button",
+    {"Return, a pad's A (bottom) button, the touch button Shape",
      {"start a game", "change the piece's shape (bar across, bar along, square)", "play on",
       nullptr},
      {"Enter"}},
-    {"the arrow (or a pad's d-pad or left stick) pointing the way the active field's pieces fall",
+    {"the arrow (or a pad's d-pad or left stick, or the touch button of that arrow) pointing the "
+     "way the active field's pieces fall",
      {nullptr, "step the piece down one row", nullptr, nullptr},
      {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"}},
     {"the opposite arrow", {nullptr, "rotate the piece's colours", nullptr, nullptr}, {}},
     {"the other two arrows", {nullptr, "move the piece along the field", nullptr, nullptr}, {}},
-    {"P, a pad's Start", {nullptr, "pause", "play on", nullptr}, {"p", "P"}},
-    {"M, a pad's Back or Select",
+    {"P, a pad's Start, the touch button Pause",
+     {nullptr, "pause", "play on", nullptr},
+     {"p", "P"}},
+    {"M, a pad's Back or Select, the touch button Sound",
      {"turn sound off or on", "turn sound off or on", "turn sound off or on",
       "turn sound off or on"},
      {"m", "M"}},
@@ -32,7 +35,8 @@ const std::array<Control, 9> kControls = {{
     {"the window or the page losing the focus, minimised or hidden",
      {nullptr, "pause", nullptr, nullptr},
      {}},
-    {"Escape, closing the window, button 1 of the first pad (a standard pad's right face button)",
+    {"Escape, closing the window, button 1 of the first pad (a standard pad's right face button), "
+     "the touch button Quit tapped twice",
      {"quit", "quit", "quit", "quit"},
      {"Escape"}},
 }};

@@ -88,9 +88,11 @@ export function fixedSeconds() {
 // A page of a fresh context, watched for console errors, page errors and failed requests (which
 // each test then checks). Options: clock (fix Date.now), frames (frame numbers whose canvas the
 // page keeps, read right after the frame was presented), viewport, serviceWorkers ('allow' lets
-// the page keep its offline copy).
+// the page keep its offline copy), device (more of the context's options: a phone's
+// deviceScaleFactor, isMobile and hasTouch).
 export async function openPage(browser, options = {}) {
   const context = await browser.newContext({
+    ...options.device,
     viewport: options.viewport || { width: 1400, height: 1000 },
     // The offline copy has tests of its own; elsewhere its download would outlive the test.
     serviceWorkers: options.serviceWorkers || 'block',

@@ -1,0 +1,158 @@
+// web/touch.js: the buttons a touch screen plays with. Each sends the game the key press and
+// release the keyboard would, on the canvas where the game hears its keys, so that everything a
+// key does works unchanged. A held arrow repeats as a held key does. Quit asks for a second tap,
+// so that a stray touch never ends a game. The buttons show on a touch screen; a switch in the
+// header shows or hides them by hand, and the choice is kept.
+'use strict';
+(() => {
+  // A browser that cannot run the game gets no buttons for it.
+  if (window.fourfallUnable) return;
+  const root = document.documentElement;
+  const canvas = document.getElementById('canvas');
+  const toggle = document.getElementById('touch-switch');
+  const columns = [document.getElementById('touch-left'), document.getElementById('touch-right')];
+
+  // The keys the buttons stand for, as the browser names them; the key code is what the game's
+  // media library reads the key by.
+  const keys = {
+    left: { key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37, repeats: true },
+    up: { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38, repeats: true },
+    right: { key: 'ArrowRight', code: 'ArrowRight', keyCode: 39, repeats: true },
+    down: { key: 'ArrowDown', code: 'ArrowDown', keyCode: 40, repeats: true },
+    shape: { key: 'Enter', code: 'Enter', keyCode: 13 },
+    pause: { key: 'p', code: 'KeyP', keyCode: 80 },
+    sound: { key: 'm', code: 'KeyM', keyCode: 77 },
+    quit: { key: 'Escape', code: 'Escape', keyCode: 27 },
+  };
+  // A held arrow: the first repeat after this long, then one every REPEAT_EVERY, as a keyboard's.
+  const REPEAT_AFTER = 250;
+  const REPEAT_EVERY = 50;
+  // How long quit waits for its second tap.
+  const QUIT_ARMED = 3000;
+
+  function send(type, key, repeat = false) {
+    const event = new KeyboardEvent(type, { key: key.key, code: key.code, repeat, bubbles: true,
+                                            cancelable: true });
+    // A made-up event has no key code of its own.
+    for (const name of ['keyCode', 'which']) Object.defineProperty(event, name, { value: key.keyCode });
+    canvas.dispatchEvent(event);
+  }
+
+  const quit = document.querySelector('.touch-key[data-key="quit"]');
+  let quitTimer = 0;
+  function arm(armed) {
+    clearTimeout(quitTimer);
+    quit.classList.toggle('armed', armed);
+    quit.textContent = armed ? 'Quit?' : 'Quit';
+    quit.setAttribute('aria-label', armed ? 'tap again to quit' : 'quit');
+    if (armed) quitTimer = setTimeout(() => arm(false), QUIT_ARMED);
+  }
+
+  for (const button of document.querySelectorAll('.touch-key')) {
+    const name = button.dataset.key;
+    const key = keys[name];
+    let pointer = null;
+    let repeat = 0;
+    let pressed = false;
+
+    // The first touch of quit only arms it: nothing goes to the game.
+    const press = () => {
+      if (name === 'quit' && !quit.classList.contains('armed')) return;
+      if (name !== 'quit') arm(false);
+      pressed = true;
+      button.classList.add('held');
+      send('keydown', key);
+      if (!key.repeats) return;
+      repeat = setTimeout(function again() {
+        send('keydown', key, true);
+        repeat = setTimeout(again, REPEAT_EVERY);
+      }, REPEAT_AFTER);
+    };
+    const release = () => {
+      clearTimeout(repeat);
+      button.classList.remove('held');
+      if (!pressed) {
+        if (name === 'quit') arm(true);
+        return;
+      }
+      pressed = false;
+      if (name === 'quit') arm(false);
+      send('keyup', key);
+      // The keyboard goes on reaching the game.
+      canvas.focus({ preventScroll: true });
+    };
+
+    button.addEventListener('pointerdown', (event) => {
+      // No focus taken from the canvas, no mouse events made up after the touch.
+      event.preventDefault();
+      if (pointer !== null) return;
+      pointer = event.pointerId;
+      // The button hears the finger's end even when it slid off.
+      try {
+        button.setPointerCapture(pointer);
+      } catch (e) {
+        // A pointer the browser no longer knows: its release comes all the same.
+      }
+      press();
+    });
+    const up = (event) => {
+      if (event.pointerId !== pointer) return;
+      pointer = null;
+      release();
+    };
+    button.addEventListener('pointerup', up);
+    button.addEventListener('pointercancel', up);
+    button.addEventListener('lostpointercapture', up);
+    // A tap by a screen reader or a key on the focused button: a press and a release at once.
+    button.addEventListener('click', (event) => {
+      if (event.detail !== 0 || pointer !== null) return;
+      press();
+      release();
+    });
+  }
+
+  // No menu from a long press, no pinch (Safari's gestures) on the game's part of the page.
+  const play = document.getElementById('play');
+  play.addEventListener('contextmenu', (event) => {
+    if (root.classList.contains('touch')) event.preventDefault();
+  });
+  document.addEventListener('gesturestart', (event) => event.preventDefault());
+
+  // Shown where there is a touch screen, unless switched off there; the switch itself only where
+  // there is one.
+  const touchScreen = matchMedia('(pointer: coarse)').matches ||
+    matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0 ||
+    'ontouchstart' in window;
+  let chosen = null;
+  try {
+    chosen = localStorage.getItem('fourfall.touch');
+  } catch (e) {
+    // No storage (a private window of some browsers): the choice lasts for this visit.
+  }
+  function show(on) {
+    root.classList.toggle('touch', on);
+    for (const column of columns) column.hidden = !on;
+    toggle.textContent = on ? 'Buttons: on' : 'Buttons: off';
+    toggle.setAttribute('aria-pressed', String(on));
+    window.dispatchEvent(new Event('fourfalllayout'));
+  }
+  toggle.hidden = !touchScreen && chosen !== '1';
+  toggle.addEventListener('click', () => {
+    const on = !root.classList.contains('touch');
+    try {
+      localStorage.setItem('fourfall.touch', on ? '1' : '0');
+    } catch (e) {
+      // Kept for this visit only.
+    }
+    show(on);
+    canvas.focus({ preventScroll: true });
+  });
+  show(chosen === null ? touchScreen : chosen === '1');
+
+  // The sound button shows the game's sound as the header's does.
+  const soundKey = document.querySelector('.touch-key[data-key="sound"]');
+  const header = document.getElementById('sound');
+  const copy = () => soundKey.setAttribute('aria-pressed', header.getAttribute('aria-pressed'));
+  new MutationObserver(copy).observe(header, { attributes: true, attributeFilter: ['aria-pressed'] });
+  copy();
+})();
