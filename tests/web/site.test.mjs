@@ -232,19 +232,25 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   t.after(() => context.close());
   await page.goto(url);
   await waitFrames(page, 2);
+
+  // Escape with a button of the page focused is the button's key, not the game's: the game goes
+  // on. (Frames stop when the program ends, so the wait ends on either.)
+  await page.locator('#fullscreen').focus();
+  await page.keyboard.press('Escape');
+  const before = await frames(page);
+  await page.waitForFunction((n) => window.fourfall.ended || window.fourfall.frames >= n,
+                             before + 10, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.fourfall.ended), false,
+               'Escape on the full-screen button ended the game');
+
+  // Tab from the canvas reaches the button.
+  await page.locator('#canvas').focus();
   for (let k = 0; k < 10; ++k) {
     if (await page.evaluate(() => document.activeElement?.id === 'fullscreen')) break;
     await page.keyboard.press('Tab');
   }
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'fullscreen',
                'Tab never reached the full-screen button');
-
-  // Escape with the button focused is no key of the game's.
-  await page.keyboard.press('Escape');
-  const before = await frames(page);
-  await nextFrames(page, 10);
-  assert.equal(await page.evaluate(() => window.fourfall.ended), false, 'Escape ended the game');
-  assert.ok(await frames(page) >= before + 10);
 
   // Enter works the button: the game's screen goes full screen, and the canvas has the keys.
   await page.keyboard.press('Enter');
