@@ -137,13 +137,7 @@ test('after one visit the game starts with the network off, and Return starts a 
     assert.deepEqual(problems, []);
   });
 
-// Skipped for now: while the game's animation loop runs on a page the worker controls, Chromium
-// never starts an update of the worker (no request for sw.js reaches the server, update() never
-// settles), so a later visit never finds the new build. It happens without Playwright too, in
-// headless Chromium driven by nothing; with the game's module not started, the same update
-// settles within a second.
 test('a new build replaces the old one whole on a later visit, and the old cache goes',
-  { skip: 'Chromium starts no update of the worker while the game runs on a controlled page' },
   async (t) => {
     const { dir, url } = await siteCopy(t);
     const { page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
