@@ -4,30 +4,15 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  browserForFile, colours, fieldRects, lit, litCells, need, nextFrames, openGame, playing,
-  readCanvas, waitForCanvas,
+  browserForFile, fieldRects, litCells, need, nextFrames, openGame, paused, playing,
+  waitForCanvas, waitForPaused,
 } from './lib.mjs';
 
 const browser = browserForFile();
 
-// The paused screen's box in the middle of the canvas, with its black, white, red and blue.
-const pausedBox = { x: 410, y: 300, w: 460, h: 120 };
-const paused = (image) => colours(image, pausedBox).size === 4 && playing(image) &&
-  !lit(image, { x: 352, y: 0, w: 576, h: 290 }) && !lit(image, { x: 0, y: 180, w: 352, h: 320 });
-
 // Where each field's lit cells are, as text, so that two boards compare at a glance.
 function board(image) {
   return fieldRects.map((_, i) => litCells(image, i).map((c) => `${c.column},${c.row}`).join(' '));
-}
-
-// Waits for the paused screen. A paused game shows no new frames, so the canvas is read on a
-// clock here, not frame by frame.
-async function waitForPaused(page, what, timeout = 20000) {
-  const end = Date.now() + timeout;
-  while (!paused(await readCanvas(page))) {
-    assert.ok(Date.now() < end, `${what} did not show within ${timeout / 1000} s`);
-    await page.waitForTimeout(50);
-  }
 }
 
 async function startGame(page) {

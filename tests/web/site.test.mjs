@@ -5,9 +5,11 @@
 // so that its offline copy is its own.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  cpSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { dirname, join, relative } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
@@ -31,13 +33,48 @@ async function siteCopy(t, options = {}) {
   return { dir, server, url: `http://127.0.0.1:${server.port}/` };
 }
 
-// Waits until a service worker controls the page and its cache is filled.
-async function waitOffline(page) {
-  await page.waitForFunction(async () => {
-    if (!navigator.serviceWorker.controller) return false;
-    const names = await caches.keys();
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 5;
-  }, null, { timeout: 30000, polling: 200 });
+// The files of a site folder, by their names relative to it, but the service worker itself: the
+// files that the build's worker keeps.
+function siteFiles(dir) {
+  return readdirSync(dir, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => relative(dir, join(entry.parentPath ?? entry.path, entry.name)))
+    .filter((name) => name !== 'sw.js');
+}
+
+// Waits, 30 s at most, until the site would start with no network: the worker is activated and
+// controls the page, its one cache holds every file of the site in dir, and a new visit to the
+// site's folder is controlled by it from the start. (On a busy machine Chromium may send a
+// navigation to the network for a while after the worker has taken over, until the registration
+// is found for navigations too.)
+async function waitOffline(page, dir) {
+  const end = Date.now() + 30000;
+  await page.waitForFunction(async (files) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const active = registration?.active;
+    const controller = navigator.serviceWorker.controller;
+    if (!active || active.state !== 'activated' || controller?.scriptURL !== active.scriptURL)
+      return false;
+    const names = (await caches.keys()).filter((name) => name.startsWith('fourfall-'));
+    if (names.length !== 1) return false;
+    const cache = await caches.open(names[0]);
+    for (const file of files)
+      if (!(await cache.match(file))) return false;
+    return true;
+  }, siteFiles(dir), { timeout: 30000, polling: 200 });
+  // The visit is to a name that is no file of the site, which the worker leaves to the network:
+  // it shows whether navigations find the worker without starting a second game.
+  const visit = await page.context().newPage();
+  try {
+    for (;;) {
+      await visit.goto(new URL('no-such-file', page.url()).href);
+      if (await visit.evaluate(() => navigator.serviceWorker.controller !== null)) return;
+      assert.ok(Date.now() < end, 'a new visit is still not controlled by the worker after 30 s');
+      await visit.waitForTimeout(200);
+    }
+  } finally {
+    await visit.close();
+  }
 }
 
 test('the manifest names the game, full screen and landscape, with its icons', async (t) => {
@@ -79,11 +116,11 @@ test('the manifest names the game, full screen and landscape, with its icons', a
 
 test('after one visit the game starts with the network off, and Return starts a game',
   async (t) => {
-    const { server, url } = await siteCopy(t);
+    const { dir, server, url } = await siteCopy(t);
     const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
     await page.goto(url);
     await waitFrames(page, 2);
-    await waitOffline(page);
+    await waitOffline(page, dir);
 
     // No network: the page is told so, and the server is gone too.
     await server.close();
@@ -100,16 +137,13 @@ test('after one visit the game starts with the network off, and Return starts a 
     assert.deepEqual(problems, []);
   });
 
-// Skipped for now: in headless Chromium under Playwright, the page's registration.update() on a
-// visit after the first never settles, so the new build's worker is never installed by a visit.
 test('a new build replaces the old one whole on a later visit, and the old cache goes',
-  { skip: 'registration.update() never settles on a second visit in headless Chromium' },
   async (t) => {
     const { dir, url } = await siteCopy(t);
     const { page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
     await page.goto(url);
     await waitFrames(page, 2);
-    await waitOffline(page);
+    await waitOffline(page, dir);
     const [oldCache] = await page.evaluate(() => caches.keys());
 
     // The next build: a page that looks different and a module that says it is new, with the
@@ -232,19 +266,25 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   t.after(() => context.close());
   await page.goto(url);
   await waitFrames(page, 2);
+
+  // Escape with a button of the page focused is the button's key, not the game's: the game goes
+  // on. (Frames stop when the program ends, so the wait ends on either.)
+  await page.locator('#fullscreen').focus();
+  await page.keyboard.press('Escape');
+  const before = await frames(page);
+  await page.waitForFunction((n) => window.fourfall.ended || window.fourfall.frames >= n,
+                             before + 10, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.fourfall.ended), false,
+               'Escape on the full-screen button ended the game');
+
+  // Tab from the canvas reaches the button.
+  await page.locator('#canvas').focus();
   for (let k = 0; k < 10; ++k) {
     if (await page.evaluate(() => document.activeElement?.id === 'fullscreen')) break;
     await page.keyboard.press('Tab');
   }
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'fullscreen',
                'Tab never reached the full-screen button');
-
-  // Escape with the button focused is no key of the game's.
-  await page.keyboard.press('Escape');
-  const before = await frames(page);
-  await nextFrames(page, 10);
-  assert.equal(await page.evaluate(() => window.fourfall.ended), false, 'Escape ended the game');
-  assert.ok(await frames(page) >= before + 10);
 
   // Enter works the button: the game's screen goes full screen, and the canvas has the keys.
   await page.keyboard.press('Enter');
