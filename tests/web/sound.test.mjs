@@ -158,7 +158,10 @@ test('the first key starts the audio, and the start and a landing are heard', as
   assert.ok(cells > 4, `${cells} cells lit after the loud sound: no second piece`);
   assert.equal(await page.evaluate(() => window.fourfallHeard.connections), 1,
     'connections to the speakers');
+  // No complaint that audio started without a gesture, and no warning said twice (SDL's audio
+  // node draws one deprecation warning when it is made).
   assert.deepEqual(warnings.filter((w) => /AudioContext/.test(w)), []);
+  assert.equal(new Set(warnings).size, warnings.length, `warnings repeated: ${warnings}`);
   assert.deepEqual(problems, []);
 });
 
