@@ -50,6 +50,27 @@ TEST_F(SettingsFile, KeepsTheMutedChoiceThroughANewFileRenamedOverTheOld) {
     EXPECT_FALSE(fs::exists(path.string() + ".new"));
 }
 
+// A crash in the middle of a save must leave the old file whole: the new one is written beside it
+// and renamed over it, so the old file is never opened for writing. A reader that opened it
+// before the save still reads all of it; a file written in place would be cut under that reader.
+TEST_F(SettingsFile, ASaveNeverWritesIntoTheOldFile) {
+    const fs::path path = dir_ / "settings";
+    std::ofstream(path) << "muted=0\n";
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(fourfall::saveSettings(path.string(), Settings{.muted = true}));
+    std::stringstream old;
+    old << reader.rdbuf();
+    EXPECT_EQ(old.str(), "muted=0\n");
+    EXPECT_EQ(contents(path), "muted=1\n");
+
+    // When the new file cannot be made, the old one stays as it was, with one line said.
+    fs::create_directories(path.string() + ".new/inside");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(fourfall::saveSettings(path.string(), Settings{.muted = false}));
+    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
+    EXPECT_EQ(contents(path), "muted=1\n");
+}
+
 TEST_F(SettingsFile, ABadFileGivesTheDefaultsAndOneLine) {
     const fs::path damaged = dir_ / "damaged", huge = dir_ / "huge", directory = dir_ / "directory";
     std::ofstream(damaged) << "muted=1\n\x01\x02garbage\n";
