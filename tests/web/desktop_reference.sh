@@ -34,7 +34,8 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 # The start frames with the clock fixed. Frame k is the k-th presented, and a later file being
-# there means the one before it is complete; SIGINT is SDL's quit request, answered like Escape.
+# there means the one before it is complete. SIGTERM is SDL's quit request, answered like Escape;
+# not SIGINT, which a shell without job control leaves ignored in what it starts in the background.
 cc -shared -fPIC -O2 -Wall -Wextra -o "$out/fixed_time.so" "$here/fixed_time.c"
 # The program works in its resource directory, where the driver then writes its files: it runs
 # from a copy with its own Resources, so the build's directory stays clean.
@@ -58,7 +59,10 @@ until [ -e "$frames/SDL_window1-00000041.bmp" ]; do
     [ "$SECONDS" -lt "$deadline" ] || fail "no frame 41 within 60 s"
     sleep 0.05
 done
-kill -INT "$pid"
+kill -TERM "$pid"
+deadline=$((SECONDS + 10))
+while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "the desktop program did not end within 10 s of SIGTERM"
 status=0
 wait "$pid" || status=$?
 trap - EXIT
