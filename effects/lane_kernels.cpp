@@ -110,7 +110,8 @@ LANES_INLINE void morphPart(const MorphPart& part) {
     const size_t stride = part.stride;
     for (int z = 0; z < part.rows; ++z) {
         uint32_t* row = part.pixels + static_cast<size_t>(z) * part.width;
-        const uint32_t* below = row + part.width;
+        const uint32_t* below =
+            part.lastBelow != nullptr && z + 1 == part.rows ? part.lastBelow : row + part.width;
         // Draws 3z, 3z + 1 and 3z + 2 of every column: each reaches back 3 and 31 steps. The step
         // of 3z reads the slot that 3z + 1 writes, and 3z + 1 the one of 3z + 2, so each value is
         // stored only after the one before it is made.
@@ -129,25 +130,14 @@ LANES_INLINE void morphPart(const MorphPart& part) {
             store(made[1] + i, v1);
             const U v2 = load<U>(back3[2] + i) + load<U>(back31[2] + i);
             store(made[2] + i, v2);
-            U right;
-            if (part.boundary != nullptr && i + W == part.end) {
-                // The last column's right neighbour belongs to the other thread: its copy.
-                uint32_t next[W + 1];
-                std::memcpy(next, row + i, sizeof(uint32_t) * W);
-                next[W] = part.boundary[z];
-                right = load<U>(next + 1);
-            } else {
-                right = load<U>(row + i + 1);
-            }
-            store(row + i, morphVector(load<U>(row + i), right, load<U>(below + i), v0, v1, v2));
+            store(row + i, morphVector(load<U>(row + i), load<U>(row + i + 1), load<U>(below + i),
+                                       v0, v1, v2));
         }
         for (; i < part.end; ++i) {
             const uint32_t v0 = kiv::random::step_lane(ring, stride, i, n);
             const uint32_t v1 = kiv::random::step_lane(ring, stride, i, n + 1);
             const uint32_t v2 = kiv::random::step_lane(ring, stride, i, n + 2);
-            const uint32_t right =
-                part.boundary != nullptr && i + 1 == part.end ? part.boundary[z] : row[i + 1];
-            row[i] = morphPixel(row[i], right, below[i], v0, v1, v2);
+            row[i] = morphPixel(row[i], row[i + 1], below[i], v0, v1, v2);
         }
     }
 }

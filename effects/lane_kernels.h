@@ -12,17 +12,18 @@
 
 namespace zorn_lanes {
 
-// Morph over columns [begin, end) of a picture of width pixels a row and rows + 2 rows; the lane
-// of column c is lane c of ring, started at that column's first draw.
+// Morph over columns [begin, end) of rows rows that start at pixels, in a picture of width pixels
+// a row with at least two more rows below them; the lane of column c is lane c of ring, started
+// at that column's draw for the part's first row.
 struct MorphPart {
     uint32_t* pixels;
     int width, rows;
     int begin, end;
     uint32_t* ring;
     size_t stride;
-    // Column end's pixels of rows 0 to rows - 1 as they were before the pass, when another thread
-    // rewrites that column meanwhile; null when column end is not written during the part.
-    const uint32_t* boundary;
+    // The row below the part's last row as it was before the pass, when another thread rewrites
+    // that row meanwhile; null when the row is not written during the part.
+    const uint32_t* lastBelow;
 };
 
 // ShiftPixels over rows [begin, end) of a picture of width pixels a row (at least 3), with an

@@ -138,6 +138,16 @@ size_t laneStride(int cols) {
     return (static_cast<size_t>(cols) + kLine - 1) / kLine * kLine;
 }
 
+// The words of one ring of Morph's lanes, one lane a column.
+size_t ringWords(int cols) {
+    return kiv::random::kLaneSlots * laneStride(cols);
+}
+
+// The words between the two threads' rings: were they neighbours, the processor's prefetching
+// of the lines that come next would fetch the other thread's lanes, and every row would move
+// lines back and forth between the two processors.
+constexpr size_t kRingGap = 4 * kLine;
+
 }  // namespace
 
 const zorn_lanes::Kernels& zorn::kernels() {
@@ -184,51 +194,56 @@ void zorn::Morph(Surface* s) {
     // starts one column's draws after the lane before it.
     const uint64_t columnDraws = uint64_t{3} * static_cast<uint64_t>(rows);
     const kiv::random::Position first = kiv::random::position();
+    const size_t stride = laneStride(cols);
     MorphTask tasks[2];
-    for (MorphTask& task : tasks)
-        task =
-            MorphTask{{s->buffer, s->width, rows, 0, cols, laneRing(), laneStride(cols), nullptr},
+    for (int part = 0; part < 2; ++part)
+        tasks[part] =
+            MorphTask{{s->buffer, s->width, rows, 0, cols, laneRing(cols, part), stride, nullptr},
                       first,
                       jumpOf(columnDraws),
                       kernels().morph};
-    const int middle = cols / 2 / kLine * kLine;
+    // The upper rows' lanes end where the lower rows' start; the last column's lane ends where
+    // the generator goes on.
+    const MorphTask* last = &tasks[0];
+    const int middle = rows / 2;
     if (middle > 0 && splits(static_cast<size_t>(cols) * rows)) {
-        // The left part's last column reads the right part's first as it was.
-        for (int z = 0; z < rows; ++z)
-            boundary_[z] = s->buffer[static_cast<size_t>(z) * s->width + middle];
-        tasks[0].part.end = middle;
-        tasks[0].part.boundary = boundary_.data();
-        tasks[1].part.begin = middle;
-        tasks[1].first = jumpOf(columnDraws * middle)(first);
+        // Each thread takes a band of whole rows, so that neither ever touches a line of the
+        // other's pixels or lanes. The upper band's last row reads the lower band's first as it
+        // was.
+        std::copy(s->buffer + static_cast<size_t>(middle) * s->width,
+                  s->buffer + static_cast<size_t>(middle + 1) * s->width, boundary_.data());
+        tasks[0].part.rows = middle;
+        tasks[0].part.lastBelow = boundary_.data();
+        tasks[1].part.pixels = s->buffer + static_cast<size_t>(middle) * s->width;
+        tasks[1].part.rows = rows - middle;
+        tasks[1].first = jumpOf(uint64_t{3} * static_cast<uint64_t>(middle))(first);
         helper_.begin(runMorph, &tasks[1]);
         runMorph(&tasks[0]);
         helper_.finish();
+        last = &tasks[1];
     } else {
         runMorph(&tasks[0]);
     }
-    // The generator goes on where the last column's lane ends.
-    kiv::random::set_position(kiv::random::lane_position(laneRing(), laneStride(cols),
-                                                         static_cast<size_t>(cols - 1),
-                                                         static_cast<uint32_t>(columnDraws)));
+    kiv::random::set_position(
+        kiv::random::lane_position(last->part.ring, stride, static_cast<size_t>(cols - 1),
+                                   3u * static_cast<uint32_t>(last->part.rows)));
 }
 
 void zorn::sizeMorphScratch(int width, int height) {
     const int cols = std::max(width - 2, 0);
     const int rows = std::max(height - 2, 0);
     if (cols == 0 || rows == 0) return;
-    // One line more than the ring, so that it can start on a line of its own.
-    lanes_.resize(std::max(lanes_.size(), kiv::random::kLaneSlots * laneStride(cols) + kLine));
+    // Two rings, one for each thread's band, apart and each on a line of its own.
+    lanes_.resize(std::max(lanes_.size(), 2 * ringWords(cols) + kRingGap + kLine));
     boundary_.resize(std::max(boundary_.size(), static_cast<size_t>(std::max(rows, width))));
 }
 
-uint32_t* zorn::laneRing() {
-    // The two threads' lanes meet at a multiple of kLine columns. Were the ring not on a line,
-    // each row's three slots would put both threads' lanes on one line, which would go back and
-    // forth between the processors all pass long.
+uint32_t* zorn::laneRing(int cols, int part) {
     void* start = lanes_.data();
     size_t space = lanes_.size() * sizeof(uint32_t);
-    return static_cast<uint32_t*>(
+    auto* first = static_cast<uint32_t*>(
         std::align(kLine * sizeof(uint32_t), sizeof(uint32_t), start, space));
+    return first + static_cast<size_t>(part) * (ringWords(cols) + kRingGap);
 }
 
 size_t zorn::scratchBytes() const {

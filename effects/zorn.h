@@ -91,8 +91,8 @@ class zorn {
     bool splits(size_t pixels);
     // The jump of steps draws, made once and kept for the frames that follow.
     const kiv::random::Jump& jumpOf(uint64_t steps);
-    // Morph's lane ring, which starts on a cache line inside lanes_.
-    uint32_t* laneRing();
+    // Morph's lane ring for the band of rows of part 0 or 1, on a cache line inside lanes_.
+    uint32_t* laneRing(int cols, int part);
     void generalShiftPixels(kiv::video::Surface* s);
     void generalColorBlend(kiv::video::Surface* s);
 
