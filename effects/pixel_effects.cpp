@@ -146,7 +146,7 @@ size_t ringWords(int cols) {
 // The words between the two threads' rings: were they neighbours, the processor's prefetching
 // of the lines that come next would fetch the other thread's lanes, and every row would move
 // lines back and forth between the two processors.
-constexpr size_t kRingGap = 4 * kLine;
+constexpr size_t kRingGap = size_t{4} * kLine;
 
 }  // namespace
 
