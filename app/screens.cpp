@@ -73,8 +73,7 @@ void drawPlayingFrame(Surface& screen) {
 }
 
 void drawPausedScreen(Surface& screen) {
-    // The box lies over the middle of the window, where the four fields meet.
-    static const Rect box{windowWidth / 2 - 230, windowHeight / 2 - 60, 460, 120};
+    static const Rect box = pausedTextBox(windowWidth, windowHeight);
     static const kiv::video::Color white = rgb(255, 255, 255);
     static const kiv::video::Color red = rgb(255, 0, 0);
     static const kiv::video::Color blue = rgb(0, 0, 255);

@@ -48,6 +48,11 @@ constexpr Layout makeLayout(int32_t W, int32_t H) {
 inline constexpr Rect startTextBox{100, 100, 350, 150};
 inline constexpr Rect gameOverTextBox{100, 100, 650, 50};
 
+// The paused screen's box over the middle of a W x H window, where the four fields meet.
+constexpr Rect pausedTextBox(int32_t W, int32_t H) {
+    return Rect{W / 2 - 230, H / 2 - 60, 460, 120};
+}
+
 // Fills the rectangle with the colour; an empty rectangle fills nothing. The rectangle must lie
 // inside the surface.
 void fillRect(kiv::video::Surface& surface, const Rect& rect, kiv::video::Color color);

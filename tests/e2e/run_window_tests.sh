@@ -255,17 +255,15 @@ test_play() {
     expect_no_errors
 }
 
-# The paused screen's box, in the middle of the window, "x y w h".
-paused_box="410 300 460 120"
-
 # Whether the latest screenshot shows a paused game: the status line, the box with its three lines
 # in the middle, and the fields black around it.
 paused_shown() {
     local black_parts=("352 0 576 290" "352 430 576 290" "0 180 352 320" "928 180 352 320") part
+    local box
+    read -ra box < <(layout_rect pausedTextBox)
     status_line_shown || return 1
     # Black, and the white, red and blue of its three lines: no picture or block shows there.
-    # shellcheck disable=SC2086
-    [ "$(region_colours "$SHOT" $paused_box)" -eq 4 ] || return 1
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 4 ] || return 1
     for part in "${black_parts[@]}"; do
         # shellcheck disable=SC2086
         [ "$(region_max "$SHOT" $part)" -eq 0 ] || return 1

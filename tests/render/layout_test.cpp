@@ -63,6 +63,7 @@ TEST(Layout, TheBuildsLayoutFileHoldsTheProgramsRectangles) {
         {"rightRect", layout.rightRect},
         {"startTextBox", startTextBox},
         {"gameOverTextBox", gameOverTextBox},
+        {"pausedTextBox", pausedTextBox(windowWidth, windowHeight)},
         {"cell", {0, 0, kCellSize, kCellSize}},
     };
     ASSERT_EQ(read.size(), want.size());

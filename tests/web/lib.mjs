@@ -363,8 +363,7 @@ export const gameOver = (image) => blackAndWhite(image, gameOverBox);
 
 // The paused screen: its box in the middle of the canvas with black, white, red and blue, over a
 // frame of play whose fields are hidden.
-const pausedBox = { x: 410, y: 300, w: 460, h: 120 };
-export const paused = (image) => colours(image, pausedBox).size === 4 && playing(image) &&
+export const paused = (image) => colours(image, layout.pausedTextBox).size === 4 && playing(image) &&
   !lit(image, { x: 352, y: 0, w: 576, h: 290 }) && !lit(image, { x: 0, y: 180, w: 352, h: 320 });
 
 // Waits for the paused screen. A paused game shows no new frames, so the canvas is read on a
