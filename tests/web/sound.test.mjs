@@ -16,8 +16,8 @@ const SILENT = 1e-4;
 
 // Runs in the page before its scripts. The game's audio is a ScriptProcessorNode whose handler
 // fills each buffer the speakers get next: a wrapper around that handler reads each buffer after
-// it, and notes its peak and when it will be heard, by the page's clock. Connections to the
-// speakers are counted, and the node that feeds them is kept.
+// it, and notes its peak, when it was filled and when it will be heard, by the page's clock.
+// Connections to the speakers are counted, and the node that feeds them is kept.
 function tapTheSpeakers() {
   const heard = { log: [], keys: [], connections: 0 };
   window.fourfallHeard = heard;
@@ -47,6 +47,7 @@ function tapTheSpeakers() {
           for (const s of buffer.getChannelData(c)) peak = Math.max(peak, Math.abs(s));
         const context = node.context;
         heard.log.push({
+          filled: performance.now(),
           at: performance.now() + (e.playbackTime - context.currentTime) * 1000,
           peak,
           ms: (buffer.length / buffer.sampleRate) * 1000,
@@ -107,33 +108,50 @@ async function loudest(page, since, ms) {
   return Math.max(...(await nextSound(page, since, ms)).map((e) => e.peak));
 }
 
-// Waits until the last 100 ms of sound are nearly silent: moves in quick succession overlap, and
-// together they are as loud as a landing.
+// Waits until 150 ms of sound filled from now on are nearly silent. Sounds started in passes
+// between two fills of the node begin on the same sample, so moves in quick succession can add up
+// to a landing's loudness; and buffers filled before the game handled a key do not show its sound.
 async function quiet(page) {
-  await page.waitForFunction(() => {
-    const log = window.fourfallHeard.log;
-    const end = log.at(-1).at;
-    return log.filter((e) => e.at > end - 100).every((e) => e.peak < 0.01);
-  }, null, { timeout: 20000 });
+  await nextFrames(page, 2);
+  const from = await now(page);
+  await page.waitForFunction((t) => {
+    let silent = 0;
+    for (const e of window.fourfallHeard.log)
+      if (e.filled >= t) silent = e.peak < 0.01 ? silent + e.ms : 0;
+    return silent >= 150;
+  }, from, { timeout: 20000 });
 }
 
-// Steps the bottom field's piece down until a loud sound follows a key: the landing. Most of the
-// way in one go, then a key at a time. Gives the milliseconds from that key's arrival in the page
-// to the start of the first buffer with the loud sound (negative when the sound began inside the
+// The lit cells of all four fields.
+const litInFields = (image) => fieldRects.reduce((sum, _, i) => sum + litCells(image, i).length, 0);
+
+// Steps the bottom field's piece down until the picture shows that it landed: a second piece, the
+// next field's, shows beside it. Most of the way in one go, then a key at a time. The landing must
+// be heard: a loud sound in what plays from the key before the landing on (gravity may land the
+// piece between two keys). Gives the milliseconds from the landing key's arrival in the page to
+// the start of the first buffer with the loud sound (negative when the sound began inside the
 // buffer that was playing as the key came, or when gravity landed the piece just before it).
 async function landHeard(page) {
+  // A busy machine may let gravity land the piece while these keys go in.
+  let since = await now(page);
   await type(page, Array(12).fill('ArrowDown'));
   await quiet(page);
   for (let presses = 0; presses < 20; ++presses) {
     const before = await now(page);
     await page.keyboard.press('ArrowDown');
-    const heard = await nextSound(page, before, 200);
-    const key = (await page.evaluate(() => window.fourfallHeard.keys)).find((k) => k.at >= before);
-    assert.ok(key, 'the key did not reach the page');
-    const loud = heard.find((e) => e.peak > LOUD && e.at + e.ms > key.at);
-    if (loud) return loud.at - key.at;
+    await nextFrames(page, 2);
+    const heard = await nextSound(page, since, before - since + 250);
+    if (litInFields(await readCanvas(page)) > 4) {
+      const key = (await page.evaluate(() => window.fourfallHeard.keys)).find((k) => k.at >= before);
+      assert.ok(key, 'the key did not reach the page');
+      const loud = heard.find((e) => e.peak > LOUD);
+      assert.ok(loud, 'the landing was not heard: the loudest peak was ' +
+        Math.max(...heard.map((e) => e.peak)).toFixed(3));
+      return loud.at - key.at;
+    }
+    since = before;
   }
-  assert.fail('no landing heard after 32 presses of Down');
+  assert.fail('the piece did not land after 32 presses of Down');
 }
 
 test('the first key starts the audio, and the start and a landing are heard', async (t) => {
@@ -151,11 +169,6 @@ test('the first key starts the audio, and the start and a landing are heard', as
   await quiet(page);
   const latency = await landHeard(page);
   t.diagnostic(`landing heard ${latency.toFixed(0)} ms after its key reached the page`);
-  // It was a landing: the piece lies where it landed, and the next field's piece shows beside it.
-  await nextFrames(page, 2);
-  const image = await readCanvas(page);
-  const cells = fieldRects.reduce((sum, _, i) => sum + litCells(image, i).length, 0);
-  assert.ok(cells > 4, `${cells} cells lit after the loud sound: no second piece`);
   assert.equal(await page.evaluate(() => window.fourfallHeard.connections), 1,
     'connections to the speakers');
   // No complaint that audio started without a gesture, and no warning said twice (SDL's audio
