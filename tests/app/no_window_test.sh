@@ -6,17 +6,11 @@
 # that does not exist): then with the start message and the library's reason.
 # Usage: no_window_test.sh --game PATH CASE
 set -euo pipefail
-
-game=""
-while [ $# -gt 1 ]; do
-    case $1 in
-        --game) game=$(realpath "$2"); shift 2 ;;
-        *) break ;;
-    esac
-done
-name=${1:?which case}
-[ -x "$game" ] || { echo "FAIL: no program at '$game'" >&2; exit 1; }
-resources=$(dirname "$game")/../Resources
+# shellcheck source=tests/game_option.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_option.sh"
+take_game_option "$@"
+name=${ARGS[0]:?which case}
+resources=$(dirname "$FOURFALL")/../Resources
 [ -f "$resources/img/start.jpg" ] || { echo "FAIL: no pictures in $resources" >&2; exit 1; }
 
 scratch=$(mktemp -d)
@@ -72,22 +66,22 @@ expect_no_window() {
 
 case $name in
     no_display)
-        expect_no_window "$game"
+        expect_no_window "$FOURFALL"
         ;;
     dead_display)
         display=$(dead_display)
-        expect_no_window "$game" DISPLAY="$display"
+        expect_no_window "$FOURFALL" DISPLAY="$display"
         ;;
     no_media_library)
         # SDL_Init fails at once for a video driver it does not have, and says so.
         message="Error could not start the media library"
         reason="impossible not available"
-        expect_no_window "$game" SDL_VIDEODRIVER=impossible
+        expect_no_window "$FOURFALL" SDL_VIDEODRIVER=impossible
         ;;
     fifo_list)
         # A copy of the program's place with every picture but a list file that nobody writes to.
         mkdir -p "$scratch/bin" "$scratch/Resources/img"
-        ln -s "$game" "$scratch/bin/fourfall"
+        ln -s "$FOURFALL" "$scratch/bin/fourfall"
         for picture in "$resources"/img/*; do
             [ "$(basename "$picture")" = list.txt ] || ln -s "$(realpath "$picture")" "$scratch/Resources/img/"
         done

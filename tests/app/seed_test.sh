@@ -6,18 +6,14 @@
 #   seed_test.sh --game PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-game=""
-while [ $# -gt 0 ]; do
-    case $1 in
-        --game) game=$(realpath "$2"); shift 2 ;;
-        *) echo "unknown argument $1" >&2; exit 2 ;;
-    esac
-done
+# shellcheck source=tests/game_option.sh
+source "$here/../game_option.sh"
+take_game_option "$@"
+no_other_arguments "${ARGS[@]}"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-[ -x "$game" ] || fail "--game does not name the program: '$game'"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-seed.XXXXXX")
 pid=""
@@ -32,8 +28,8 @@ cc -shared -fPIC -O2 -Wall -Wextra -o "$fixed_time" "$here/../web/fixed_time.c" 
 tenth_frame_at() {
     local copy=$scratch/$1.$RANDOM
     mkdir -p "$copy/bin"
-    cp "$game" "$copy/bin/fourfall"
-    cp -r "$(dirname "$game")/../Resources" "$copy/Resources"
+    cp "$FOURFALL" "$copy/bin/fourfall"
+    cp -r "$(dirname "$FOURFALL")/../Resources" "$copy/Resources"
     (SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 \
         FOURFALL_FIXED_TIME=$1 LD_PRELOAD=$fixed_time exec "$copy/bin/fourfall") \
         >"$copy/out" 2>"$copy/err" &

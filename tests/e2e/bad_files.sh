@@ -16,15 +16,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-files=()
-while [ $# -gt 0 ]; do
-    case $1 in
-        --game) FOURFALL=$(realpath "$2"); shift 2 ;;
-        -*) echo "unknown option $1" >&2; exit 2 ;;
-        *) files+=("$1"); shift ;;
-    esac
-done
-export FOURFALL
+# shellcheck source=tests/game_option.sh
+source "$here/../game_option.sh"
+take_game_option "$@"
+files=("${ARGS[@]}")
 [ ${#files[@]} -gt 0 ] || files=(background.jpg start.jpg block1.jpg block2.jpg block3.jpg
     block4.jpg block5.jpg block6.jpg block7.jpg block8.jpg list.txt fx1.png fx2.png fx3.png fx4.png
     start.wav land.wav)

@@ -9,14 +9,10 @@
 # As another user than root the case runs as that user, and the check proves less: it says so.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-game=""
-while [ $# -gt 0 ]; do
-    case $1 in
-        --game) game=$(realpath "$2"); shift 2 ;;
-        *) echo "unknown argument $1" >&2; exit 2 ;;
-    esac
-done
-[ -x "$game" ] || { echo "FAIL: --game does not name the program: '$game'" >&2; exit 1; }
+# shellcheck source=tests/game_option.sh
+source "$source_dir/tests/game_option.sh"
+take_game_option "$@"
+no_other_arguments "${ARGS[@]}"
 
 private=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-private.XXXXXX")
 trap 'rm -rf "$private"' EXIT
@@ -35,4 +31,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=suppressions=$clone/tests/e2e/lsan.supp:print_suppressions=0
-SPOILINGS=unreadable bash "$clone/tests/e2e/bad_files.sh" --game "$game" fx1.png
+SPOILINGS=unreadable bash "$clone/tests/e2e/bad_files.sh" --game "$FOURFALL" fx1.png

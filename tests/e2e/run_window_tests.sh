@@ -10,6 +10,8 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
+# shellcheck source=tests/game_option.sh
+source "$here/../game_option.sh"
 
 # Start-up, a drawn frame in a 1280x720 window named [kiv], then Escape ends the program with
 # status 0; the arguments change nothing.
@@ -329,16 +331,17 @@ test_paused_cpu() {
 }
 
 main() {
+    take_game_option "$@"
     local tests=()
+    set -- "${ARGS[@]}"
     while [ $# -gt 0 ]; do
         case $1 in
-            --game) FOURFALL=$2; shift 2 ;;
             --wm-close) FOURFALL_WM_CLOSE=$2; shift 2 ;;
             -*) echo "unknown option $1" >&2; exit 2 ;;
             *) tests+=("$1"); shift ;;
         esac
     done
-    export FOURFALL FOURFALL_WM_CLOSE="${FOURFALL_WM_CLOSE:-}"
+    export FOURFALL_WM_CLOSE="${FOURFALL_WM_CLOSE:-}"
     load_layout
     run_tests "${tests[@]}"
 }

@@ -13,15 +13,17 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
+# shellcheck source=tests/game_option.sh
+source "$here/../game_option.sh"
+take_game_option "$@"
 seconds=120
+set -- "${ARGS[@]}"
 while [ $# -gt 0 ]; do
     case $1 in
-        --game) FOURFALL=$(realpath "$2"); shift 2 ;;
         --seconds) seconds=$2; shift 2 ;;
-        *) echo "unknown argument $1" >&2; exit 2 ;;
+        *) no_other_arguments "$1" ;;
     esac
 done
-export FOURFALL
 
 # What the player does between two looks at the screen: mostly rounds of the four arrows (each
 # steps the active piece once, whatever its field, so games do end), mixed with every other key

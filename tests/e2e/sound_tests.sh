@@ -9,14 +9,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"
 
-while [ $# -gt 0 ]; do
-    case $1 in
-        --game) FOURFALL=$(realpath "$2"); shift 2 ;;
-        -*) echo "unknown option $1" >&2; exit 2 ;;
-        *) break ;;
-    esac
-done
-export FOURFALL
+# shellcheck source=tests/game_option.sh
+source "$here/../game_option.sh"
+take_game_option "$@"
+set -- "${ARGS[@]}"
 
 RATE=48000
 # Bytes of output per millisecond: two 16-bit channels.
