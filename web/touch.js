@@ -30,13 +30,7 @@
   // How long quit waits for its second tap.
   const QUIT_ARMED = 3000;
 
-  function send(type, key, repeat = false) {
-    const event = new KeyboardEvent(type, { key: key.key, code: key.code, repeat, bubbles: true,
-                                            cancelable: true });
-    // A made-up event has no key code of its own.
-    for (const name of ['keyCode', 'which']) Object.defineProperty(event, name, { value: key.keyCode });
-    canvas.dispatchEvent(event);
-  }
+  const send = window.fourfall.sendKey;
 
   const quit = document.querySelector('.touch-key[data-key="quit"]');
   let quitTimer = 0;

@@ -1,6 +1,7 @@
 // tests/web/sound.test.mjs: sound in the browser, heard where it leaves the page: an init script
 // reads every buffer the game's audio node hands to the speakers. The first key starts the audio,
-// the start and a landing are heard, M silences the game, and the choice outlives a reload.
+// the start and a landing are heard, M silences the game, the choice outlives a reload, and the
+// page's sound button brings the sound back.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
@@ -178,7 +179,7 @@ test('the first key starts the audio, and the start and a landing are heard', as
   assert.deepEqual(problems, []);
 });
 
-test('M silences the game, and the choice outlives a reload', async () => {
+test('M silences the game, a reload keeps the choice, and the sound button undoes it', async () => {
   const { page, problems } = await openSoundPage();
   const button = page.locator('#sound');
   assert.equal(await button.innerText(), 'Sound: on');
@@ -202,14 +203,15 @@ test('M silences the game, and the choice outlives a reload', async () => {
   await page.keyboard.press('Enter');
   await waitForRunningAudio(page);
   assert.ok(await loudest(page, since, 1500) < SILENT, 'sound in a muted visit');
-  // M brings sound back, and the next moves are heard.
-  await page.keyboard.press('m');
+  // The page's button brings sound back (it presses M for the player) and leaves the keys with
+  // the game: the next moves are heard.
+  await button.click();
   await nextFrames(page, 2);
   assert.equal(await button.innerText(), 'Sound: on');
   assert.equal(await page.evaluate(() => localStorage.getItem('fourfall.muted')), '0');
   since = await now(page);
   for (let i = 0; i < 6; ++i) await page.keyboard.press('ArrowDown');
   assert.ok(await loudest(page, since, await now(page) - since + 300) > SILENT,
-    'no move heard after M again');
+    'no move heard after the sound button');
   assert.deepEqual(problems, []);
 });
