@@ -6,7 +6,10 @@
 #                               function given as COMMAND stops at its first failure when the
 #                               caller's set -e is in force (not when the caller runs on the left
 #                               of || or &&, where bash ignores set -e in everything it runs).
-#   timed NAME COMMAND...       runs COMMAND and prints "NAME: W s wall, C s CPU"
+#   timed NAME COMMAND...       runs COMMAND and prints "NAME: W s wall, C s CPU"; its status
+#                               is COMMAND's. It calls timed_run on the left of ||, so set -e
+#                               does not reach into COMMAND: a function given as COMMAND must
+#                               stop at a failed step by itself.
 # shellcheck shell=bash
 
 timed_run() {

@@ -105,6 +105,9 @@ stamp() {
 configure=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
     "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION;EMSCRIPTEN_VERSION")
 
+# The build functions below run under `timed`, where set -e does not reach: each step that can
+# fail returns at once, so that a failed library is neither built on nor stamped.
+
 # build NAME SOURCE_DIR CMAKE_OPTIONS...: configures, builds and installs one library into $prefix.
 build() {
     local name=$1 dir=$2
@@ -112,9 +115,10 @@ build() {
     rm -f "$prefix/.$name.done"
     rm -rf "${work:?}/$name"
     logged "$work/$name.configure.log" "${configure[@]}" -S "$dir" -B "$work/$name" -G Ninja \
-        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@"
-    logged "$work/$name.build.log" cmake --build "$work/$name" -j "$jobs"
-    logged "$work/$name.install.log" cmake --install "$work/$name"
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+        "$@" || return
+    logged "$work/$name.build.log" cmake --build "$work/$name" -j "$jobs" || return
+    logged "$work/$name.install.log" cmake --install "$work/$name" || return
     stamp "$name" "$dir" "$@"
 }
 
@@ -139,14 +143,15 @@ zlib_build() {
     rm -f "$prefix/.zlib.done"
     # Debian's zlib source drops win32/, which the CMakeLists names for the shared library; an
     # empty resource file lets it configure, and nothing compiles it.
-    mkdir -p "$dir/win32" && touch "$dir/win32/zlib1.rc"
+    mkdir -p "$dir/win32" && touch "$dir/win32/zlib1.rc" || return
     rm -rf "${work:?}/zlib"
     logged "$work/zlib.configure.log" "${configure[@]}" -S "$dir" -B "$work/zlib" \
-        -G "Unix Makefiles"
-    logged "$work/zlib.build.log" cmake --build "$work/zlib" -j "$jobs" --target zlibstatic
-    mkdir -p "$prefix/include" "$prefix/lib"
-    cp "$dir/zlib.h" "$work/zlib/zconf.h" "$prefix/include/"
-    cp "$work/zlib/libz.a" "$prefix/lib/"
+        -G "Unix Makefiles" || return
+    logged "$work/zlib.build.log" cmake --build "$work/zlib" -j "$jobs" --target zlibstatic ||
+        return
+    mkdir -p "$prefix/include" "$prefix/lib" || return
+    cp "$dir/zlib.h" "$work/zlib/zconf.h" "$prefix/include/" || return
+    cp "$work/zlib/libz.a" "$prefix/lib/" || return
     stamp zlib "$dir"
 }
 
@@ -161,12 +166,14 @@ jpeg_build() {
     # BIT_BUF_SIZE undefined: the wasm32 sizes are given instead.
     logged "$work/libjpeg.configure.log" "${configure[@]}" -S "$dir" -B "$work/libjpeg" -G Ninja \
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-        -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
-    logged "$work/libjpeg.build.log" cmake --build "$work/libjpeg" -j "$jobs" --target jpeg-static
-    mkdir -p "$prefix/include" "$prefix/lib"
+        -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 ||
+        return
+    logged "$work/libjpeg.build.log" cmake --build "$work/libjpeg" -j "$jobs" \
+        --target jpeg-static || return
+    mkdir -p "$prefix/include" "$prefix/lib" || return
     cp "$dir/jpeglib.h" "$dir/jmorecfg.h" "$dir/jerror.h" "$work/libjpeg/jconfig.h" \
-        "$prefix/include/"
-    cp "$work/libjpeg/libjpeg.a" "$prefix/lib/"
+        "$prefix/include/" || return
+    cp "$work/libjpeg/libjpeg.a" "$prefix/lib/" || return
     stamp libjpeg "$dir"
 }
 
