@@ -208,12 +208,9 @@ void zorn::Morph(Surface* s) {
     const int middle = rows / 2;
     if (middle > 0 && splits(static_cast<size_t>(cols) * rows)) {
         // Each thread takes a band of whole rows, so that neither ever touches a line of the
-        // other's pixels or lanes. The upper band's last row reads the lower band's first as it
-        // was.
-        std::copy(s->buffer + static_cast<size_t>(middle) * s->width,
-                  s->buffer + static_cast<size_t>(middle + 1) * s->width, boundary_.data());
+        // other's pixels or lanes.
         tasks[0].part.rows = middle;
-        tasks[0].part.lastBelow = boundary_.data();
+        tasks[0].part.lastBelow = rowAsItWas(*s, middle);
         tasks[1].part.pixels = s->buffer + static_cast<size_t>(middle) * s->width;
         tasks[1].part.rows = rows - middle;
         tasks[1].first = jumpOf(uint64_t{3} * static_cast<uint64_t>(middle))(first);
@@ -235,7 +232,13 @@ void zorn::sizeMorphScratch(int width, int height) {
     if (cols == 0 || rows == 0) return;
     // Two rings, one for each thread's band, apart and each on a line of its own.
     lanes_.resize(std::max(lanes_.size(), 2 * ringWords(cols) + kRingGap + kLine));
-    boundary_.resize(std::max(boundary_.size(), static_cast<size_t>(std::max(rows, width))));
+    boundary_.resize(std::max(boundary_.size(), static_cast<size_t>(width)));
+}
+
+const uint32_t* zorn::rowAsItWas(const Surface& s, int row) {
+    const uint32_t* first = s.buffer + static_cast<size_t>(row) * s.width;
+    std::copy(first, first + s.width, boundary_.data());
+    return boundary_.data();
 }
 
 uint32_t* zorn::laneRing(int cols, int part) {
@@ -263,11 +266,8 @@ void zorn::ShiftPixels(Surface* s) {
                           kernels().shift};
         const int middle = rows / 2;
         if (middle > 0 && splits(static_cast<size_t>(s->width) * rows)) {
-            // The upper part's last row reads the lower part's first as it was.
-            std::copy(s->buffer + static_cast<size_t>(middle) * s->width,
-                      s->buffer + static_cast<size_t>(middle + 1) * s->width, boundary_.data());
             tasks[0].part.end = middle;
-            tasks[0].part.boundary = boundary_.data();
+            tasks[0].part.boundary = rowAsItWas(*s, middle);
             tasks[1].part.begin = middle;
             helper_.begin(runShift, &tasks[1]);
             runShift(&tasks[0]);

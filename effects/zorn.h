@@ -93,11 +93,14 @@ class zorn {
     const kiv::random::Jump& jumpOf(uint64_t steps);
     // Morph's lane ring for the band of rows of part 0 or 1, on a cache line inside lanes_.
     uint32_t* laneRing(int cols, int part);
+    // A copy of row `row` of s as it is before a pass that splits there: the upper part's last
+    // row reads the lower part's first as it was, while the other thread rewrites it.
+    const uint32_t* rowAsItWas(const kiv::video::Surface& s, int row);
     void generalShiftPixels(kiv::video::Surface* s);
     void generalColorBlend(kiv::video::Surface* s);
 
     // Scratch the effects keep from frame to frame, so that once sized they allocate nothing:
-    // Morph's lanes, one per column; the pixels at the edge of the two threads' parts as they were
+    // Morph's lanes, one per column; the row at the edge of the two threads' parts as it was
     // before a pass; a row of draws for the rare pictures that the lanes do not cover.
     std::vector<uint32_t> lanes_;
     std::vector<uint32_t> boundary_;
