@@ -12,18 +12,9 @@
   const toggle = document.getElementById('touch-switch');
   const columns = [document.getElementById('touch-left'), document.getElementById('touch-right')];
 
-  // The keys the buttons stand for, as the browser names them; the key code is what the game's
-  // media library reads the key by.
-  const keys = {
-    left: { key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37, repeats: true },
-    up: { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38, repeats: true },
-    right: { key: 'ArrowRight', code: 'ArrowRight', keyCode: 39, repeats: true },
-    down: { key: 'ArrowDown', code: 'ArrowDown', keyCode: 40, repeats: true },
-    shape: { key: 'Enter', code: 'Enter', keyCode: 13 },
-    pause: { key: 'p', code: 'KeyP', keyCode: 80 },
-    sound: { key: 'm', code: 'KeyM', keyCode: 77 },
-    quit: { key: 'Escape', code: 'Escape', keyCode: 27 },
-  };
+  // The buttons that repeat when held: the arrows. Each button presses the page's key of its name
+  // (fourfall.sendKey).
+  const REPEATS = new Set(['left', 'up', 'right', 'down']);
   // A held arrow: the first repeat after this long, then one every REPEAT_EVERY, as a keyboard's.
   const REPEAT_AFTER = 250;
   const REPEAT_EVERY = 50;
@@ -44,7 +35,6 @@
 
   for (const button of document.querySelectorAll('.touch-key')) {
     const name = button.dataset.key;
-    const key = keys[name];
     let pointer = null;
     let repeat = 0;
     let pressed = false;
@@ -55,10 +45,10 @@
       if (name !== 'quit') arm(false);
       pressed = true;
       button.classList.add('held');
-      send('keydown', key);
-      if (!key.repeats) return;
+      send('keydown', name);
+      if (!REPEATS.has(name)) return;
       repeat = setTimeout(function again() {
-        send('keydown', key, true);
+        send('keydown', name, true);
         repeat = setTimeout(again, REPEAT_EVERY);
       }, REPEAT_AFTER);
     };
@@ -71,7 +61,7 @@
       }
       pressed = false;
       if (name === 'quit') arm(false);
-      send('keyup', key);
+      send('keyup', name);
       // The keyboard goes on reaching the game.
       canvas.focus({ preventScroll: true });
     };
