@@ -6,8 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  browserForFile, fieldRects, litCells, need, nextFrames, openPage, playing, readCanvas,
-  waitForCanvas, waitForPaused, waitFrames,
+  browserForFile, fieldCells, need, nextFrames, openGame, playing, waitForCanvas, waitForPaused,
 } from './lib.mjs';
 
 const browser = browserForFile();
@@ -63,7 +62,7 @@ function stubPad() {
 // The piece in the bottom field, the active one when a game starts, as sorted columns and the
 // lowest row.
 async function piece(page) {
-  const cells = litCells(await readCanvas(page, fieldRects[1]), 1);
+  const cells = await fieldCells(page, 1);
   return {
     columns: cells.map((c) => c.column).sort((a, b) => a - b),
     bottom: Math.max(...cells.map((c) => c.row)),
@@ -90,11 +89,9 @@ const button = ([b, d]) => window.fourfallPad.set(b, d);
 
 test('a pad that turns up later is opened; A starts, d-pad and stick move, Back mutes, Start '
      + 'pauses, button 1 quits', async (t) => {
-  const { page, problems, context } = await openPage(browser());
+  const { page, problems, context } =
+    await openGame(browser(), need('FOURFALL_SITE_URL'), { scripts: [stubPad] });
   t.after(() => context.close());
-  await page.addInitScript(stubPad);
-  await page.goto(need('FOURFALL_SITE_URL'));
-  await waitFrames(page, 2);
   const panel = page.locator('#panel');
   assert.doesNotMatch(await panel.innerText(), /Joystick:/, 'a pad was reported before it came');
 

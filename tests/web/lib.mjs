@@ -89,7 +89,8 @@ export function fixedSeconds() {
 // each test then checks). Options: clock (fix Date.now), frames (frame numbers whose canvas the
 // page keeps, read right after the frame was presented), viewport, serviceWorkers ('allow' lets
 // the page keep its offline copy), device (more of the context's options: a phone's
-// deviceScaleFactor, isMobile and hasTouch).
+// deviceScaleFactor, isMobile and hasTouch), scripts (functions the page runs before its own
+// scripts, in order: stand-ins for what the browser offers).
 export async function openPage(browser, options = {}) {
   const context = await browser.newContext({
     ...options.device,
@@ -124,6 +125,7 @@ export async function openPage(browser, options = {}) {
       kept[n] = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     };
   }, options.frames || []);
+  for (const script of options.scripts || []) await page.addInitScript(script);
   return { context, page, problems };
 }
 
@@ -255,6 +257,11 @@ export function litCells(image, index) {
         });
     }
   return cells;
+}
+
+// The lit cells of field index as the canvas shows it now (see litCells).
+export async function fieldCells(page, index) {
+  return litCells(await readCanvas(page, fieldRects[index]), index);
 }
 
 // Reads a picture the desktop side left: a P6 PPM (from the X server) or a BMP (from SDL's dummy

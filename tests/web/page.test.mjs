@@ -6,8 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import {
-  browserForFile, colours, differences, fieldRects, frames, litCells, need, nextFrames, openGame,
-  openPage, readCanvas, startBox, waitFrames,
+  browserForFile, colours, differences, fieldCells, frames, need, nextFrames, openGame, openPage,
+  readCanvas, startBox, waitFrames,
 } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
@@ -140,7 +140,7 @@ test('in an iframe, a click outside and a click on the canvas give the game the 
     await canvas.click();
     await page.keyboard.press('Enter');
     await nextFrames(game, 3);
-    const before = litCells(await readCanvas(game, fieldRects[1]), 1);
+    const before = await fieldCells(game, 1);
     assert.ok(before.length > 0, 'no piece in the bottom field after Return');
 
     // With the keyboard elsewhere the game sees no key. Its frame lost the focus, so it paused,
@@ -150,14 +150,14 @@ test('in an iframe, a click outside and a click on the canvas give the game the 
     await canvas.click();
     await page.keyboard.press('p');
     await nextFrames(game, 3);
-    const unmoved = litCells(await readCanvas(game, fieldRects[1]), 1);
+    const unmoved = await fieldCells(game, 1);
     assert.deepEqual(unmoved.map((c) => c.column), before.map((c) => c.column),
       'the piece moved while the keyboard was outside the game');
 
     // The bottom field's pieces fall down the screen: Left moves them one column left.
     await page.keyboard.press('ArrowLeft');
     await nextFrames(game, 3);
-    const moved = litCells(await readCanvas(game, fieldRects[1]), 1);
+    const moved = await fieldCells(game, 1);
     assert.deepEqual(moved.map((c) => c.column), before.map((c) => c.column - 1),
       'Left after a click on the canvas did not move the piece');
     assert.deepEqual(problems, []);

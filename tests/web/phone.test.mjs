@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  browserForFile, fieldRects, frames, litCells, need, nextFrames, openGame, openPage, playing, readCanvas,
-  waitForCanvas, waitFrames,
+  browserForFile, fieldCells, frames, need, nextFrames, openGame, playing, waitForCanvas,
+  waitFrames,
 } from './lib.mjs';
 
 const browser = browserForFile();
@@ -80,7 +80,7 @@ async function touchSession(page) {
 
 // The active piece (the bottom field's, when a game starts) as its top-left cell.
 async function piece(page) {
-  const cells = litCells(await readCanvas(page, fieldRects[1]), 1);
+  const cells = await fieldCells(page, 1);
   assert.ok(cells.length > 0, 'no piece in the bottom field');
   return { column: Math.min(...cells.map((c) => c.column)), row: Math.min(...cells.map((c) => c.row)) };
 }
@@ -113,18 +113,18 @@ async function waitForState(page, state, what) {
 
 test('a phone: the buttons beside the canvas or below it, taps play, a held arrow repeats, '
      + 'quit asks twice, the screen stays on while playing', async (t) => {
-  const { page, problems } = await openPage(browser(), {
+  const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'), {
     viewport: { width: 844, height: 390 },
     device: { deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    scripts: [
+      // As a phone's Safari: no full-screen call.
+      () => {
+        for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
+          Object.defineProperty(Document.prototype, name, { get: () => false });
+      },
+      recordWakeLock,
+    ],
   });
-  // As a phone's Safari: no full-screen call.
-  await page.addInitScript(() => {
-    for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled'])
-      Object.defineProperty(Document.prototype, name, { get: () => false });
-  });
-  await page.addInitScript(recordWakeLock);
-  await page.goto(need('FOURFALL_SITE_URL'));
-  await waitFrames(page, 2);
   const fingers = await touchSession(page);
 
   await t.test('held sideways: the whole canvas, as large as fits between the buttons',

@@ -13,8 +13,8 @@ import { dirname, join, relative } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
-  browserForFile, fieldRects, frames, litCells, need, nextFrames, openPage, playing, readCanvas,
-  waitForCanvas, waitFrames,
+  browserForFile, fieldCells, frames, need, nextFrames, openPage, playing, waitForCanvas,
+  waitFrames,
 } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
@@ -256,7 +256,7 @@ test('a browser without WebAssembly SIMD is told it is too old, and nothing is d
 
 // The active field's piece, as columns.
 async function pieceColumns(page) {
-  return litCells(await readCanvas(page, fieldRects[1]), 1).map((c) => c.column);
+  return (await fieldCells(page, 1)).map((c) => c.column);
 }
 
 test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game, a click on the '

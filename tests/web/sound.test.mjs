@@ -62,12 +62,11 @@ function tapTheSpeakers() {
 }
 
 async function openSoundPage() {
-  const opened = await openPage(browser());
+  const opened = await openPage(browser(), { scripts: [tapTheSpeakers] });
   const warnings = [];
   opened.page.on('console', (message) => {
     if (message.type() === 'warning') warnings.push(message.text());
   });
-  await opened.page.addInitScript(tapTheSpeakers);
   await opened.page.goto(need('FOURFALL_SITE_URL'));
   await waitFrames(opened.page, 2);
   return { ...opened, warnings };
