@@ -94,7 +94,9 @@ bool muted();
 void pause_sounds(bool paused);
 
 // How many sample frames the mixer has handed to the device since it opened: the position in the
-// device's output that a sound started now comes after.
+// device's output that a sound started now comes after. The device may put out a buffer or two of
+// silence while it opens, before the first one counted. The count stays after close_audio, until
+// the device opens again.
 uint64_t mixed_frames();
 
 // How many voices are sounding now.

@@ -1,6 +1,7 @@
 // The clear sound starts with the flash: a tick handled by a real pass marks a prepared group of
 // cells, and the device's output (SDL's disk driver) holds the clear sound for that many cells,
 // from that field's side, sample for sample, starting no later than the buffer after the pass.
+// The output is read once the device is closed, when the whole of it is in the file.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -67,11 +68,10 @@ class ClearSound : public test::WindowTest {
         for (int i = 0; i < 500 && kiv::audio::playing_voices() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(kiv::audio::playing_voices(), 0);
-        waitForFrames(kiv::audio::mixed_frames() + kiv::audio::device_format().bufferFrames);
+        waitForFrames(kiv::audio::mixed_frames());
     }
 
-    // Waits until the device has mixed the given number of frames and one buffer more, so that
-    // the disk driver has written them.
+    // Waits until the device has mixed the given number of frames and one buffer more.
     static void waitForFrames(uint64_t frames) {
         const uint64_t target =
             frames + static_cast<uint64_t>(kiv::audio::device_format().bufferFrames);
@@ -81,14 +81,13 @@ class ClearSound : public test::WindowTest {
         ASSERT_GE(kiv::audio::mixed_frames(), target);
     }
 
-    // The device's output from frame `from` on, `count` frames, left and right samples in turn.
-    std::vector<int16_t> output(uint64_t from, uint64_t count) const {
+    // Closes the device and gives all it wrote, left and right samples in turn.
+    std::vector<int16_t> closeAndReadOutput() {
+        stopSound();
         std::ifstream file(output_, std::ios::binary);
-        std::vector<int16_t> samples(count * 2);
-        file.seekg(static_cast<std::streamoff>(from * 4));
+        std::vector<int16_t> samples(fs::file_size(output_) / 2);
         file.read(reinterpret_cast<char*>(samples.data()),
                   static_cast<std::streamsize>(samples.size() * 2));
-        samples.resize(static_cast<size_t>(file.gcount()) / 2);
         return samples;
     }
 
@@ -157,12 +156,18 @@ TEST_F(ClearSound, StartsInTheBufferAfterThePassThatStartsTheFlash) {
          kiv::audio::PanLeft},
     };
     const uint64_t buffer = static_cast<uint64_t>(kiv::audio::device_format().bufferFrames);
+    // What each case must have put out, checked once the whole output is in the file.
+    struct Heard {
+        const Case* what;
+        std::vector<int16_t> samples;
+        uint64_t before;
+        uint64_t after;
+    };
+    std::vector<Heard> heard;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kiv::audio::Sound expected;
         ASSERT_EQ(kiv::audio::load_sound(expected, soundFiles[c.sound]), kiv::audio::SoundLoaded);
-        const std::vector<int16_t>& samples = expected.samples[c.pan];
-        const uint64_t frames = samples.size() / 2;
 
         for (brel::Grid& grid : game.grids) grid.clearCells();
         brel::score.cleared = 0;
@@ -191,26 +196,40 @@ TEST_F(ClearSound, StartsInTheBufferAfterThePassThatStartsTheFlash) {
         // The next tick ages the flash; it must not start the sound again.
         kiv::event::post_user_event(TickEvent);
         ASSERT_TRUE(loopPass(*screen));
+        heard.push_back({&c, expected.samples[c.pan], before, after});
+    }
+    waitForSilence();
 
+    // The device writes a buffer or two of silence while it opens, before the mixer counts any:
+    // whatever the file holds beyond the count stands before the count's first frame.
+    const std::vector<int16_t> out = closeAndReadOutput();
+    const uint64_t mixed = kiv::audio::mixed_frames();
+    ASSERT_GE(out.size() / 2, mixed);
+    const uint64_t lead = out.size() / 2 - mixed;
+    ASSERT_EQ(lead % buffer, 0u) << "the file holds " << lead << " frames beyond the count";
+    ASSERT_LE(lead, 4 * buffer);
+    for (const Heard& h : heard) {
+        SCOPED_TRACE(h.what->what);
         // A sound started during the pass begins in the buffer being mixed when it was started
         // or in the one after: somewhere from `before` to one buffer after `after`.
-        const uint64_t latest = after + buffer;
-        // The disk driver writes through the C library's buffer, a few kilobytes behind the mixer.
-        waitForFrames(latest + frames + 8 * buffer);
-        const std::vector<int16_t> heard = output(before, latest - before + frames);
-        ASSERT_EQ(heard.size(), 2 * (latest - before + frames)) << "the output is cut short";
+        const uint64_t frames = h.samples.size() / 2;
+        const uint64_t from = lead + h.before;
+        const uint64_t latest = lead + h.after + buffer;
+        ASSERT_LE(2 * (from + frames), out.size()) << "the output is cut short";
+        // The last sound may end the file: no later start fits.
+        const uint64_t last = std::min(latest, out.size() / 2 - frames);
         bool found = false;
-        uint64_t at = 0;
-        for (; at + frames <= heard.size() / 2 && at <= latest - before; ++at)
-            if (std::equal(samples.begin(), samples.end(), heard.begin() + 2 * at)) {
+        uint64_t at = from;
+        for (; at <= last; ++at)
+            if (std::equal(h.samples.begin(), h.samples.end(), out.begin() + 2 * at)) {
                 found = true;
                 break;
             }
-        EXPECT_TRUE(found) << "no " << soundFiles[c.sound] << " from the pass's frame " << before
-                           << " to " << latest;
+        EXPECT_TRUE(found) << "no " << soundFiles[h.what->sound] << " from the pass's frame "
+                           << h.before << " to " << h.after + buffer;
         // Nothing before it in that time.
         if (found) {
-            for (uint64_t i = 0; i < 2 * at; ++i) ASSERT_EQ(heard[i], 0) << "sample " << i;
+            for (uint64_t i = 2 * from; i < 2 * at; ++i) ASSERT_EQ(out[i], 0) << "sample " << i;
         }
     }
 }

@@ -114,13 +114,20 @@ class DiskDevice : public ::testing::Test {
         return load_sound(sound, path.string());
     }
 
-    // Closes the device and gives what it wrote, left and right samples in turn.
+    // Closes the device and gives what it wrote, left and right samples in turn. The device may
+    // write a buffer or two of silence while it opens, before the mixer counts any: lead_ is set
+    // to the frames the file holds before the count's first one.
     std::vector<int16_t> output() {
         close_audio();
         std::ifstream file(output_, std::ios::binary);
         std::vector<int16_t> samples(fs::file_size(output_) / 2);
         file.read(reinterpret_cast<char*>(samples.data()),
                   static_cast<std::streamsize>(samples.size() * 2));
+        const uint64_t frames = samples.size() / 2;
+        EXPECT_GE(frames, mixed_frames());
+        lead_ = frames >= mixed_frames() ? frames - mixed_frames() : 0;
+        EXPECT_EQ(lead_ % kBuffer, 0u) << "the file holds " << lead_ << " frames beyond the count";
+        EXPECT_LE(lead_, 4u * kBuffer);
         return samples;
     }
 
@@ -132,6 +139,7 @@ class DiskDevice : public ::testing::Test {
 
     fs::path dir_;
     fs::path output_;
+    uint64_t lead_ = 0;
 };
 
 TEST_F(DiskDevice, EightFullScaleSoundsAtOnceDoNotClip) {
@@ -194,14 +202,22 @@ TEST_F(DiskDevice, ASoundStartsInTheNextBufferAfterItsCall) {
     using Clock = std::chrono::steady_clock;
     Sound sound;
     ASSERT_EQ(load(sound, squareWav(0.02, 0.8)), SoundLoaded);
-    while (mixed_frames() < 4800) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Every wait here has a deadline: a device that stops mixing fails the test, never hangs it.
+    const auto deadline = [] { return Clock::now() + std::chrono::seconds(10); };
+    const Clock::time_point warm = deadline();
+    while (mixed_frames() < 4800 && Clock::now() < warm)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(mixed_frames(), 4800u) << "the device mixes nothing";
     std::vector<uint64_t> calls;
     std::vector<double> waits;
     for (int i = 0; i < 20; ++i) {
         const uint64_t call = mixed_frames();
         const Clock::time_point start = Clock::now();
         play_sound(sound, PanCentre);
-        while (mixed_frames() == call) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const Clock::time_point until = deadline();
+        while (mixed_frames() == call && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_NE(mixed_frames(), call) << "the device stopped mixing";
         waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         calls.push_back(call);
         // Apart, at uneven places in the buffers.
@@ -217,7 +233,8 @@ TEST_F(DiskDevice, ASoundStartsInTheNextBufferAfterItsCall) {
     // the test up past the end of the last sound's wait; most calls must find it so.
     std::vector<uint64_t> delays;
     size_t soundedBefore = 0;
-    for (uint64_t call : calls) {
+    for (uint64_t count : calls) {
+        const uint64_t call = lead_ + count;
         ASSERT_LT(2 * (call + kBuffer), out.size());
         const uint64_t end = std::min<uint64_t>(call + 4 * kBuffer, out.size() / 2);
         uint64_t first = call;
