@@ -30,8 +30,11 @@ jobs=${FUZZ_JOBS:-2}
 
 bash scripts/install_packages.sh "${packages[@]}"
 
-read -ra targets <<<"${FUZZ_TARGETS:-png_memory_fuzzer png_file_fuzzer jpeg_file_fuzzer font_memory_fuzzer
-    font_file_fuzzer list_file_fuzzer wav_memory_fuzzer}"
+# Every target by default. (The list is an array: a read of a string that spans lines takes only
+# its first line, and three targets once went unrun that way.)
+targets=(png_memory_fuzzer png_file_fuzzer jpeg_file_fuzzer font_memory_fuzzer font_file_fuzzer
+    list_file_fuzzer wav_memory_fuzzer)
+if [ -n "${FUZZ_TARGETS:-}" ]; then read -ra targets <<<"$FUZZ_TARGETS"; fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFOURFALL_FUZZ=ON \
     -DFOURFALL_SANITIZE=address -DFOURFALL_TESTS=OFF >/dev/null
 cmake --build build-fuzz --target "${targets[@]}" make_sounds
