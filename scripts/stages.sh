@@ -8,8 +8,14 @@
 #   stage_wait NAME               in a lane, waits for stage NAME of another lane to end; its
 #                                 status is that stage's (NAME must be a stage that always runs,
 #                                 a lane's first). It gives up with a message after
-#                                 STAGE_WAIT_LIMIT seconds (two hours by default).
+#                                 STAGE_WAIT_LIMIT seconds (by default a minute past the
+#                                 time limit of the stage it waits for, which is stopped then).
 #   stages_end                    waits for the lanes, prints the table; fails if any stage did
+#
+# No stage runs for ever: each is stopped, with everything it started, after STAGE_TIME_LIMIT
+# seconds (40 minutes by default), and none runs past STAGES_DEADLINE seconds after stages_begin
+# (80 minutes by default): a stage that would start later is not started, and one that runs then
+# is stopped. So a run that hangs ends with the stage that hung named, not cut off from outside.
 #
 # A stage's output goes to build-logs/NAME.log and is printed whole when the stage ends, under a
 # lock that every lane takes to print, so stages that run side by side never interleave their
@@ -20,7 +26,9 @@
 # shellcheck source=scripts/timing.sh
 source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 STAGE_LOGS=$PWD/build-logs
-STAGE_WAIT_LIMIT=${STAGE_WAIT_LIMIT:-7200}
+STAGE_TIME_LIMIT=${STAGE_TIME_LIMIT:-2400}
+STAGES_DEADLINE=${STAGES_DEADLINE:-4800}
+STAGE_WAIT_LIMIT=${STAGE_WAIT_LIMIT:-$((STAGE_TIME_LIMIT + 60))}
 STAGE_NAMES=()
 STAGE_START=$SECONDS
 
@@ -38,12 +46,22 @@ stage() {
     local name=$1
     shift
     local log=$STAGE_LOGS/$name.log status=0 wall cpu
+    local limit=$STAGE_TIME_LIMIT left=$((STAGES_DEADLINE - (SECONDS - STAGE_START)))
+    if [ "$left" -lt "$limit" ]; then limit=$left; fi
+    if [ "$limit" -le 0 ]; then
+        stage_print echo "-------- $name not started: the run is past its deadline of $(elapsed "$STAGES_DEADLINE")"
+        return 1
+    fi
     stage_print echo "-------- $name started at $(elapsed $((SECONDS - STAGE_START)))"
     # A shell of its own stops the command at its first failure even where the caller's does not
     # (set -e is ignored in anything, subshells too, run as the left side of || or &&). A function
-    # given as COMMAND must be exported (export -f) to be found there.
-    timed_run "$STAGE_LOGS/$name.time" bash -euo pipefail -c '"$@"' stage "$@" \
-        >"$log" 2>&1 </dev/null || status=$?
+    # given as COMMAND must be exported (export -f) to be found there. timeout gives the stage a
+    # process group of its own and stops all of it: TERM at the limit, KILL 30 s later.
+    timed_run "$STAGE_LOGS/$name.time" timeout --kill-after=30 "$limit" \
+        bash -euo pipefail -c '"$@"' stage "$@" >"$log" 2>&1 </dev/null || status=$?
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "stage $name was stopped after its limit of $(elapsed "$limit") (status $status)" >>"$log"
+    fi
     read -r wall cpu <"$STAGE_LOGS/$name.time" || true
     # Written whole before it appears: another lane may be waiting for it (stage_wait).
     echo "$status ${wall:-?} ${cpu:-?}" >"$STAGE_LOGS/$name.result.new"

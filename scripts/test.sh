@@ -2,11 +2,13 @@
 # The whole test suite, in stages that keep both cores busy, with a table of every stage's result
 # and times at the end (logs in build-logs/). Four lanes run side by side:
 #
-#   plain:       build; format and clang-tidy; unit tests; window tests; packaging tests
+#   plain:       build; unit tests; window tests; packaging tests
 #   address:     the game under AddressSanitizer+UndefinedBehaviorSanitizer, then its two-minute
 #                soak under random input beside the build of the sanitized unit tests; those
 #                tests; the sanitized game on every spoilt file it reads, two X servers at once
-#   thread:      a whole game under ThreadSanitizer; then each fuzz target, two at a time
+#   thread:      a whole game under ThreadSanitizer; then each fuzz target, two at a time; then,
+#                once the plain lane's build has passed, the documentation, shellcheck, format
+#                and clang-tidy (which reads that build's compile commands)
 #   web:         the browser build's site (scripts/web.sh --build-only); once the plain lane's
 #                build has passed, the browser tests in headless Chromium against it, with that
 #                build's desktop program for the pixels to equal
@@ -33,11 +35,15 @@ bash scripts/install_packages.sh "${packages[@]}"
 # The sanitized builds build only what their stages run.
 asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
 
+# A test that names no time limit of its own gets this one (thread_game names it too), so that a
+# test that hangs fails by its name instead of holding its stage until the stage's own limit.
+unit_timeout=(--timeout 600)
+
 thread_game() {
     bash scripts/setup.sh build-tsan -DFOURFALL_SANITIZE=thread -DFOURFALL_BENCH=OFF -- \
         whole_game_tests effects_thread_tests pictures sounds
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        ctest --test-dir build-tsan --output-on-failure -L tsan
+        ctest --test-dir build-tsan --output-on-failure --timeout 600 -L tsan
 }
 
 # What a stage runs in a shell of its own.
@@ -45,8 +51,8 @@ export -f thread_game
 
 plain_lane() {
     stage build bash scripts/setup.sh build || return 0
-    stage lint bash scripts/lint.sh build || true
-    stage unit ctest --test-dir build --output-on-failure -j2 -LE 'e2e|soak|badfiles|packaging' || true
+    stage unit ctest --test-dir build --output-on-failure "${unit_timeout[@]}" -j2 \
+        -LE 'e2e|soak|badfiles|packaging' || true
     stage window ctest --test-dir build --output-on-failure -L e2e || true
     stage packaging ctest --test-dir build --output-on-failure -L packaging || true
 }
@@ -58,15 +64,19 @@ address_lane() {
     local soak=$!
     if stage asan-build cmake --build build-asan --target test_programs; then
         stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
-            --output-on-failure -j2 -LE 'e2e|soak|badfiles|packaging|layers' || true
+            --output-on-failure "${unit_timeout[@]}" -j2 -LE 'e2e|soak|badfiles|packaging|layers' ||
+            true
     fi
     wait "$soak" || true
     stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
 }
 
+# The lint goes last in this lane, which is done with the rest long before the others.
 thread_lane() {
     stage tsan thread_game || true
     stage fuzz bash fuzz/run.sh || true
+    stage_wait build || return 0
+    stage lint bash scripts/lint.sh build || true
 }
 
 # The site the browser tests play, with the desktop build whose pixels it must equal.
@@ -90,7 +100,7 @@ web_soak() {
     stage web-soak bash tests/web/run.sh "${web_site[@]}" tests/web/soak.test.mjs || true
 }
 
-stages_begin build lint unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz \
+stages_begin build unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz lint \
     web-build web-test web-soak
 plain_lane &
 address_lane &
