@@ -8,7 +8,14 @@
 # and moved into place only when whole, so an interrupted unpack or build starts afresh.
 # apt-get source runs with a private sources list and lists directory under build-web/apt/, so
 # the machine's own apt configuration is neither read for sources nor changed.
-#   bash scripts/web_deps.sh
+#
+# SDL2's configure asks the compiler some 160 questions, each a compile and a link with emcc at a
+# few seconds each: a quarter of an hour on one core. Their answers for this Emscripten and this
+# SDL2 are kept in scripts/web_sdl2_checks.cmake, which the configure reads first, so that it asks
+# none of them again. They are used only where the key in that file names this run's Emscripten,
+# SDL2 source and flags; elsewhere SDL2 configures in full. --write-sdl2-checks configures it in
+# full and writes the file anew from the answers.
+#   bash scripts/web_deps.sh [--write-sdl2-checks]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD/build-web
@@ -22,6 +29,12 @@ source scripts/web_env.sh
 source scripts/timing.sh
 command -v emcmake >/dev/null || { echo "emcmake not found: install Debian's emscripten" >&2; exit 1; }
 jobs=$(nproc)
+write_sdl2_checks=0
+case ${1:-} in
+    "") ;;
+    --write-sdl2-checks) write_sdl2_checks=1 ;;
+    *) echo "usage: bash scripts/web_deps.sh [--write-sdl2-checks]" >&2; exit 2 ;;
+esac
 
 # The mirror the machine's own sources name, with deb-src lines for bookworm's main.
 mirror=$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ \
@@ -184,6 +197,31 @@ jpeg_build() {
 sdl=""
 trap 'if [ -n "$sdl" ]; then kill -- "-$sdl" 2>/dev/null || true; fi' EXIT
 sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
+
+# The kept answers of SDL2's configure checks (see the top), and what they hold for.
+sdl2_checks=$PWD/scripts/web_sdl2_checks.cmake
+sdl2_checks_key="# key: emscripten $emscripten_version, $(basename "${dirs[libsdl2]}"), CFLAGS=${CFLAGS:-}, EMCC_CFLAGS=${EMCC_CFLAGS:-}"
+# write_sdl2_checks CACHE: writes the answers of the checks that CACHE (SDL2's CMakeCache.txt)
+# holds, found and not found alike, into the file of kept answers.
+write_sdl2_checks() {
+    {
+        echo "# scripts/web_sdl2_checks.cmake: the answers of SDL2's configure checks under Emscripten,"
+        echo "# read by scripts/web_deps.sh, which wrote them (--write-sdl2-checks); do not edit by hand."
+        echo "$sdl2_checks_key"
+        grep -E '^(HAVE_[A-Za-z0-9_]+|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=' "$1" |
+            sed -E 's/^([^:]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+    } >"$sdl2_checks.new" && mv "$sdl2_checks.new" "$sdl2_checks"
+}
+if [ "$write_sdl2_checks" = 0 ] && [ "$(sed -n 3p "$sdl2_checks" 2>/dev/null)" = "$sdl2_checks_key" ]; then
+    # The file's digest joins the options, so that new answers build SDL2 again.
+    sdl_options+=(-C "$sdl2_checks" "-DFOURFALL_CHECKS_DIGEST=$(sha256sum <"$sdl2_checks" | cut -c1-16)")
+elif [ "$write_sdl2_checks" = 0 ]; then
+    echo "SDL2's kept configure answers are for another Emscripten, SDL2 or flags: it configures in full"
+else
+    # A build of its own, from nothing, so that every check is asked.
+    sdl_options+=(-DFOURFALL_CHECKS_DIGEST=fresh)
+    rm -f "$prefix/.sdl2.done"
+fi
 if ! built sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}"; then
     set -m
     # A new SDL2 builds the mixer on it again.
@@ -211,6 +249,10 @@ if [ -n "$sdl" ]; then
     wait "$sdl" || status=$?
     sdl=""
     [ "$status" -eq 0 ] || { echo "SDL2 failed (logs in $work)" >&2; exit 1; }
+fi
+if [ "$write_sdl2_checks" = 1 ]; then
+    write_sdl2_checks "$work/sdl2/CMakeCache.txt"
+    echo "SDL2's configure answers written to $sdl2_checks"
 fi
 # The mixer, on the SDL2 above, plays WAV files only: the game's sounds are WAV, and every other
 # format would add its decoder to the download.
