@@ -11,9 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Emscripten and its JavaScript parser; apt-get source's unpacking (dpkg-dev, xz-utils, bzip2 for
-# zlib's tarball); the desktop build of the tools; python3 for Emscripten. Emscripten brings node,
-# which runs the server.
-packages=(emscripten node-acorn dpkg-dev xz-utils bzip2 cmake ninja-build g++ pkg-config
+# zlib's tarball) and patch for SDL2's; the desktop build of the tools; python3 for Emscripten.
+# Emscripten brings node, which runs the server.
+packages=(emscripten node-acorn dpkg-dev xz-utils bzip2 patch cmake ninja-build g++ pkg-config
     libsdl2-dev libpng-dev libjpeg-dev python3)
 
 usage() { echo "usage: bash scripts/web.sh [--build-only | --packages]" >&2; }

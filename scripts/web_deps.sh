@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/web_deps.sh: builds the browser build's libraries (zlib, libpng, libjpeg-turbo, SDL2,
-# and SDL2_mixer with WAV alone)
+# scripts/web_deps.sh: builds the browser build's libraries (zlib, libpng, libjpeg-turbo, SDL2
+# with one patch of ours, and SDL2_mixer with WAV alone)
 # for WebAssembly from Debian's source packages, once, into the cache build-web/deps/ (an
 # install prefix: include/, lib/, lib/cmake/). A library is built again when its stamp
 # (build-web/deps/.NAME.done) is missing or names another Emscripten, other flags, another source
@@ -91,10 +91,12 @@ stamp_text() {
     case $name in
         zlib) steps=zlib_build ;;
         libjpeg) steps=jpeg_build ;;
+        sdl2) steps="sdl2_build build" ;;
     esac
     printf '%s\n' "emscripten $emscripten_version" "CFLAGS=${CFLAGS:-}" "CXXFLAGS=${CXXFLAGS:-}" \
         "LDFLAGS=${LDFLAGS:-}" "EMCC_CFLAGS=${EMCC_CFLAGS:-}" "${configure[@]}" "$@"
-    declare -f "$steps"
+    # shellcheck disable=SC2086  # one or two function names
+    declare -f $steps
 }
 
 # built NAME ARGS...: whether NAME's stamp says it was built as ARGS (source and options) ask.
@@ -190,13 +192,31 @@ jpeg_build() {
     stamp libjpeg "$dir"
 }
 
-# SDL2's configure runs about 300 checks one after another on one core, so it goes beside the
-# other three libraries, which need each other in turn (libpng needs zlib) but not SDL.
+# sdl2_build SOURCE_DIR OPTIONS...: SDL2 from a copy of its source with the project's patch
+# (scripts/web_sdl2_joystick.patch: the press that makes the browser reveal a pad is reported, not
+# taken as the pad's state at rest), so that the unpacked source stays as Debian ships it.
+sdl2_patch=$PWD/scripts/web_sdl2_joystick.patch
+sdl2_build() {
+    local dir=$1 copy=$work/sdl2-src
+    shift
+    rm -f "$prefix/.sdl2.done"
+    rm -rf "$copy"
+    cp -a "$dir" "$copy" || return
+    patch -d "$copy" -p1 --quiet --no-backup-if-mismatch <"$sdl2_patch" || return
+    build sdl2 "$copy" "$@" || return
+    stamp sdl2 "$dir" "$@"
+}
+
+# SDL2's configure runs about 300 checks one after another on one core (unless their kept answers
+# are read), so it goes beside the other three libraries, which need each other in turn (libpng
+# needs zlib) but not SDL.
 # Its job gets a process group of its own, so that a failure of the others (or Ctrl-C) stops it
 # whole.
 sdl=""
 trap 'if [ -n "$sdl" ]; then kill -- "-$sdl" 2>/dev/null || true; fi' EXIT
-sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
+# The patch's digest joins the options, so that a new patch builds SDL2 again.
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+    "-DFOURFALL_PATCH_DIGEST=$(sha256sum <"$sdl2_patch" | cut -c1-16)")
 
 # The kept answers of SDL2's configure checks (see the top), and what they hold for.
 sdl2_checks=$PWD/scripts/web_sdl2_checks.cmake
@@ -226,7 +246,7 @@ if ! built sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}"; then
     set -m
     # A new SDL2 builds the mixer on it again.
     rm -f "$prefix/.sdl2_mixer.done"
-    timed SDL2 build sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}" &
+    timed SDL2 sdl2_build "${dirs[libsdl2]}" "${sdl_options[@]}" &
     sdl=$!
     set +m
 fi

@@ -1,8 +1,8 @@
 // tests/web/gamepad.test.mjs: a gamepad in the browser. The browser shows a pad only after one of
 // its buttons is pressed, so the page's pad here (navigator.getGamepads and a gamepadconnected
-// event, as a standard-mapping pad) turns up two seconds after the game's first frame: it is
-// opened and reported then, its A starts a game, its d-pad and left stick move the piece, Back
-// turns the sound off, Start pauses, and button 1 ends the program.
+// event, as a standard-mapping pad) turns up two seconds after the game's first frame, with A held:
+// it is opened and reported then, and that first press of A starts a game; its d-pad and left
+// stick move the piece, Back turns the sound off, Start pauses, and button 1 ends the program.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
@@ -14,13 +14,12 @@ const browser = browserForFile();
 // The buttons of the standard mapping that the test presses.
 const A = 0;
 const B = 1; // button 1: the right-hand face button
-const Y = 3;
 const BACK = 8;
 const START = 9;
 const LEFT = 14;
 const RIGHT = 15;
 
-// The page's pad: none until two seconds after the first frame, then one standard pad with Y held
+// The page's pad: none until two seconds after the first frame, then one standard pad with A held
 // (the press that reveals it). window.fourfallPad.set(button, down) and .stick(x, y) change it as
 // a browser would, with a new timestamp.
 function stubPad() {
@@ -46,7 +45,7 @@ function stubPad() {
     },
   };
   const connect = () => {
-    window.fourfallPad.set(3, true);
+    window.fourfallPad.set(0, true); // A, the press that reveals the pad
     shown = true;
     const event = new Event('gamepadconnected');
     Object.defineProperty(event, 'gamepad', { value: pad });
@@ -101,11 +100,10 @@ test('a pad that turns up later is opened; A starts, d-pad and stick move, Back 
     { timeout: 20000 });
   const line = (await panel.innerText()).split('\n').find((l) => l.startsWith('Joystick:'));
   t.diagnostic(line);
-  await page.evaluate(button, [Y, false]);
 
-  // A starts a game.
-  await hold(page, button, [A, true], [A, false]);
-  await waitForCanvas(page, playing, 'the status line after A');
+  // The press of A that revealed the pad is the player's first: it starts a game.
+  await waitForCanvas(page, playing, 'the status line after the press of A that revealed the pad');
+  await page.evaluate(button, [A, false]);
 
   // In the bottom field the d-pad's left and right and the stick move the piece along the field.
   const stick = ([x]) => window.fourfallPad.stick(x, 0);
