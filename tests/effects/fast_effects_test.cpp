@@ -19,6 +19,7 @@
 #include "effects/reference_effects.h"
 #include "effects/zorn.h"
 #include "kiv/random.h"
+#include "tests/effects/noise.h"
 
 // Every allocation of this test program is counted, so a test can see that an effect made none.
 namespace {
@@ -51,13 +52,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 enum Effect { MorphEffect, ShiftEffect, BlendEffect };
 const char* const kEffectNames[] = {"Morph", "ShiftPixels", "ColorBlend"};
 
-std::unique_ptr<Surface> noise(int w, int h, unsigned seed) {
-    std::unique_ptr<Surface> s(newSurface(w, h));
-    kiv::random::seed(seed);
-    for (int i = 0; i < w * h; ++i)
-        s->buffer[i] = static_cast<uint32_t>(kiv::random::next()) * 2654435761u;
-    return s;
-}
+using fourfall::test::noise;
 
 std::unique_ptr<Surface> copyOf(const Surface& s) {
     std::unique_ptr<Surface> c(newSurface(s.width, s.height));

@@ -11,19 +11,14 @@
 #include "effects/reference_effects.h"
 #include "effects/zorn.h"
 #include "kiv/random.h"
+#include "tests/effects/noise.h"
 
 namespace {
 
 using kiv::video::newSurface;
 using kiv::video::Surface;
 
-std::unique_ptr<Surface> noise(int w, int h, unsigned seed) {
-    std::unique_ptr<Surface> s(newSurface(w, h));
-    kiv::random::seed(seed);
-    for (int i = 0; i < w * h; ++i)
-        s->buffer[i] = static_cast<uint32_t>(kiv::random::next()) * 2654435761u;
-    return s;
-}
+using fourfall::test::noise;
 
 bool samePixels(const Surface& a, const Surface& b) {
     return a.width == b.width && a.height == b.height &&
