@@ -18,9 +18,24 @@ EM_JS(void, page_frame_shown, (unsigned frames, double milliseconds), {
 EM_JS(void, page_program_ended, (int status), {
     if (Module.programEnded) Module.programEnded(status);
 });
-EM_JS(void, page_state_changed, (int state), {
-    if (Module.gameStateChanged) Module.gameStateChanged(state);
+EM_JS(void, page_state_changed, (const char* state), {
+    if (Module.gameStateChanged) Module.gameStateChanged(UTF8ToString(state));
 });
+
+// The names the page knows the screens by.
+const char* stateName(GameState state) {
+    switch (state) {
+        case Playing:
+            return "playing";
+        case GameOver:
+            return "game over";
+        case StartScreen:
+            return "start";
+        case Paused:
+            return "paused";
+    }
+    return "";
+}
 
 // What the passes run on. It outlives main, which the browser leaves when the loop starts.
 struct Loop {
@@ -64,7 +79,7 @@ void pass(void* /*unused*/) {
     if (shown) page_frame_shown(++loop.frames, emscripten_get_now() - start);
     if (gameState != loop.toldState) {
         loop.toldState = gameState;
-        page_state_changed(gameState);
+        page_state_changed(stateName(gameState));
     }
     if (!running) end(reportEscapes(loop.shutdown));
 }

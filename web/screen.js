@@ -70,7 +70,7 @@
   const fourfall = window.fourfall;
   let lock = null;  // the lock held, or the request for it under way
   async function keepAwake() {
-    const wanted = fourfall.state === 0 && !fourfall.ended &&
+    const wanted = fourfall.state === 'playing' && !fourfall.ended &&
       document.visibilityState === 'visible';
     if (wanted === (lock !== null)) return;
     if (!wanted) {

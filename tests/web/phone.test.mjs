@@ -181,7 +181,7 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
     assert.equal(await wakeLocks(page), 0, 'the screen is kept on before a game');
     await fingers.hold('shape');
     await waitForCanvas(page, playing, 'the status line after a tap on shape');
-    await waitForState(page, 0, 'after shape');
+    await waitForState(page, 'playing', 'after shape');
     assert.equal(await wakeLocks(page), 1, 'the screen is not kept on in play');
     // The bottom field's pieces fall down the screen: left and right move them along the field,
     // down steps them; gravity may add a row a second.
@@ -218,10 +218,10 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
 
   await t.test('pause and sound; the screen is let go while paused', async () => {
     await fingers.hold('pause');
-    await waitForState(page, 3, 'after pause');
+    await waitForState(page, 'paused', 'after pause');
     assert.equal(await wakeLocks(page), 0, 'the screen is kept on while paused');
     await fingers.hold('pause');
-    await waitForState(page, 0, 'after a second pause');
+    await waitForState(page, 'playing', 'after a second pause');
     assert.equal(await wakeLocks(page), 1, 'the screen is not kept on after playing on');
     const sound = page.locator('#sound');
     const was = await sound.innerText();
