@@ -3,10 +3,9 @@
 # and times at the end (logs in build-logs/). Four lanes run side by side:
 #
 #   plain:       build; unit tests; window tests; packaging tests
-#   address:     the game under AddressSanitizer+UndefinedBehaviorSanitizer; then, beside the
-#                build of the sanitized unit tests and those tests, its two-minute soak under
-#                random input and the sanitized game on every spoilt file it reads, two X servers
-#                at once
+#   address:     the game under AddressSanitizer+UndefinedBehaviorSanitizer, then its two-minute
+#                soak under random input beside the build of the sanitized unit tests; those
+#                tests; the sanitized game on every spoilt file it reads, two X servers at once
 #   thread:      a whole game under ThreadSanitizer; then each fuzz target, two at a time; then,
 #                once the plain lane's build has passed, the documentation, shellcheck, format
 #                and clang-tidy (which reads that build's compile commands)
@@ -60,20 +59,16 @@ plain_lane() {
 
 address_lane() {
     stage asan-game bash scripts/setup.sh build-asan "${asan[@]}" -- fourfall || return 0
-    # The soak and the bad files need the game alone: they run one after the other beside the
-    # build of the sanitized tests, which is the longest build of all. The soak plays for two
-    # minutes whatever else runs.
-    {
-        stage soak ctest --test-dir build-asan --output-on-failure -L soak || true
-        stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
-    } &
-    local game_tests=$!
+    # The soak plays for two minutes whatever else runs; the rest of the build fills the time.
+    stage soak ctest --test-dir build-asan --output-on-failure -L soak &
+    local soak=$!
     if stage asan-build cmake --build build-asan --target test_programs; then
         stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
             --output-on-failure "${unit_timeout[@]}" -j2 -LE 'e2e|soak|badfiles|packaging|layers' ||
             true
     fi
-    wait "$game_tests" || true
+    wait "$soak" || true
+    stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
 }
 
 # The lint goes last in this lane, which is done with the rest long before the others.
