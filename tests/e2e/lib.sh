@@ -6,11 +6,11 @@
 # A case runs in a shell of its own that stops at the first command that fails, wherever it is
 # (a helper, a check, a command that is not there), and reports that command and its line; a
 # helper that fails where its status is looked at (in an `if` or a wait) still fails the case.
-# Every step waits with a deadline (E2E_TIMEOUT seconds, 20 by default; the game's window gets
-# E2E_START_TIMEOUT, 60 by default, as a sanitized start-up on a busy machine is slow) and fails
-# the case when it passes. e2e_begin installs a trap that, on every way out, prints what a failed
-# case left behind (the windows on the display, the game's output and status) and stops the game
-# and the X server.
+# Every step waits with a deadline (E2E_TIMEOUT seconds, 20 by default; the game's window and its
+# end get E2E_START_TIMEOUT, 60 by default, as a sanitized start-up or exit on a busy machine is
+# slow) and fails the case when it passes. e2e_begin installs a trap that, on every way out,
+# prints what a failed case left behind (the windows on the display, the game's output and
+# status) and stops the game and the X server.
 
 # shellcheck shell=bash
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
@@ -389,11 +389,13 @@ expect_start_screen() {
     [ "$pixel" = "0,0,0" ] || fail "start screen text box pixel $pixel ($SHOT)"
 }
 
-# Waits for the game to end and keeps its exit status in GAME_STATUS; fails when it goes on.
+# Waits for the game to end and keeps its exit status in GAME_STATUS; fails when it goes on. The
+# game's end gets as long as its start: a sanitized program's leak check at its exit is as slow on
+# a busy machine (one ran on for over 20 s at a load of 14).
 wait_for_exit() {
     if [ -z "$GAME_STATUS" ]; then
-        wait_until "$E2E_TIMEOUT" ended "$GAME_PID" ||
-            fail "the game is still running after $E2E_TIMEOUT s"
+        wait_until "$E2E_START_TIMEOUT" ended "$GAME_PID" ||
+            fail "the game is still running after $E2E_START_TIMEOUT s"
         local status=0
         wait "$GAME_PID" || status=$?
         GAME_STATUS=$status
