@@ -140,10 +140,13 @@ async function landHeard(page) {
     const before = await now(page);
     await page.keyboard.press('ArrowDown');
     await nextFrames(page, 2);
-    const heard = await nextSound(page, since, before - since + 250);
     if (litInFields(await readCanvas(page)) > 4) {
       const key = (await page.evaluate(() => window.fourfallHeard.keys)).find((k) => k.at >= before);
       assert.ok(key, 'the key did not reach the page');
+      // A busy machine hands the landing's sound to the speakers late: the key, the pass that
+      // handles it and the node's next fill may each be held up (at a load of 11, the 250 ms of
+      // sound after the key held no landing). A second of sound after the key is looked at.
+      const heard = await nextSound(page, since, before - since + 1000);
       const loud = heard.find((e) => e.peak > LOUD);
       assert.ok(loud, 'the landing was not heard: the loudest peak was ' +
         Math.max(...heard.map((e) => e.peak)).toFixed(3));
