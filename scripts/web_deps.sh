@@ -80,10 +80,15 @@ fetch() {
     echo "$dir"
 }
 
+# SDL2 is built with a patch of ours, and its configure reads the kept answers of its checks where
+# they hold (see the top).
+sdl2_patch=$PWD/scripts/web_sdl2_joystick.patch
+sdl2_checks=$PWD/scripts/web_sdl2_checks.cmake
+
 # What library NAME's build depends on: Emscripten's version, the compiler flags of the
-# environment, the configure command, the source directory and the library's options (ARGS), and
-# the steps that build it (the text of its build function). A stamp holds this; another value
-# means the library is built again.
+# environment, the configure command, the source directory and the library's options (ARGS), the
+# steps that build it (the text of its build function), and for SDL2 the digests of the patch and
+# the kept answers. A stamp holds this; another value means the library is built again.
 emscripten_version=$(emcc -dumpversion)
 stamp_text() {
     local name=$1 steps=build
@@ -97,6 +102,7 @@ stamp_text() {
         "LDFLAGS=${LDFLAGS:-}" "EMCC_CFLAGS=${EMCC_CFLAGS:-}" "${configure[@]}" "$@"
     # shellcheck disable=SC2086  # one or two function names
     declare -f $steps
+    if [ "$name" = sdl2 ]; then sha256sum "$sdl2_patch" "$sdl2_checks"; fi
 }
 
 # built NAME ARGS...: whether NAME's stamp says it was built as ARGS (source and options) ask.
@@ -195,11 +201,9 @@ jpeg_build() {
 # sdl2_build SOURCE_DIR OPTIONS...: SDL2 from a copy of its source with the project's patch
 # (scripts/web_sdl2_joystick.patch: the press that makes the browser reveal a pad is reported, not
 # taken as the pad's state at rest), so that the unpacked source stays as Debian ships it.
-sdl2_patch=$PWD/scripts/web_sdl2_joystick.patch
 sdl2_build() {
     local dir=$1 copy=$work/sdl2-src
     shift
-    rm -f "$prefix/.sdl2.done"
     rm -rf "$copy"
     cp -a "$dir" "$copy" || return
     patch -d "$copy" -p1 --quiet --no-backup-if-mismatch <"$sdl2_patch" || return
@@ -214,12 +218,9 @@ sdl2_build() {
 # whole.
 sdl=""
 trap 'if [ -n "$sdl" ]; then kill -- "-$sdl" 2>/dev/null || true; fi' EXIT
-# The patch's digest joins the options, so that a new patch builds SDL2 again.
-sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-    "-DFOURFALL_PATCH_DIGEST=$(sha256sum <"$sdl2_patch" | cut -c1-16)")
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 
-# The kept answers of SDL2's configure checks (see the top), and what they hold for.
-sdl2_checks=$PWD/scripts/web_sdl2_checks.cmake
+# What the kept answers of SDL2's configure checks hold for.
 sdl2_checks_key="# key: emscripten $emscripten_version, $(basename "${dirs[libsdl2]}"), CFLAGS=${CFLAGS:-}, EMCC_CFLAGS=${EMCC_CFLAGS:-}"
 # write_sdl2_checks CACHE: writes the answers of the checks that CACHE (SDL2's CMakeCache.txt)
 # holds, found and not found alike, into the file of kept answers.
@@ -233,13 +234,11 @@ write_sdl2_checks() {
     } >"$sdl2_checks.new" && mv "$sdl2_checks.new" "$sdl2_checks"
 }
 if [ "$write_sdl2_checks" = 0 ] && [ "$(sed -n 3p "$sdl2_checks" 2>/dev/null)" = "$sdl2_checks_key" ]; then
-    # The file's digest joins the options, so that new answers build SDL2 again.
-    sdl_options+=(-C "$sdl2_checks" "-DFOURFALL_CHECKS_DIGEST=$(sha256sum <"$sdl2_checks" | cut -c1-16)")
+    sdl_options+=(-C "$sdl2_checks")
 elif [ "$write_sdl2_checks" = 0 ]; then
     echo "SDL2's kept configure answers are for another Emscripten, SDL2 or flags: it configures in full"
 else
     # A build of its own, from nothing, so that every check is asked.
-    sdl_options+=(-DFOURFALL_CHECKS_DIGEST=fresh)
     rm -f "$prefix/.sdl2.done"
 fi
 if ! built sdl2 "${dirs[libsdl2]}" "${sdl_options[@]}"; then
