@@ -35,15 +35,16 @@ bash scripts/install_packages.sh "${packages[@]}"
 # The sanitized builds build only what their stages run.
 asan=(-DFOURFALL_SANITIZE=address -DFOURFALL_BENCH=OFF)
 
-# A test that names no time limit of its own gets this one (thread_game names it too), so that a
-# test that hangs fails by its name instead of holding its stage until the stage's own limit.
-unit_timeout=(--timeout 600)
+# A test that names no time limit of its own gets this one, in seconds, so that a test that hangs
+# fails by its name instead of holding its stage until the stage's own limit. Exported for
+# thread_game, which runs in a shell of its own.
+export UNIT_TEST_TIMEOUT=600
 
 thread_game() {
     bash scripts/setup.sh build-tsan -DFOURFALL_SANITIZE=thread -DFOURFALL_BENCH=OFF -- \
         whole_game_tests effects_thread_tests pictures sounds
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        ctest --test-dir build-tsan --output-on-failure --timeout 600 -L tsan
+        ctest --test-dir build-tsan --output-on-failure --timeout "$UNIT_TEST_TIMEOUT" -L tsan
 }
 
 # What a stage runs in a shell of its own.
@@ -51,7 +52,7 @@ export -f thread_game
 
 plain_lane() {
     stage build bash scripts/setup.sh build || return 0
-    stage unit ctest --test-dir build --output-on-failure "${unit_timeout[@]}" -j2 \
+    stage unit ctest --test-dir build --output-on-failure --timeout "$UNIT_TEST_TIMEOUT" -j2 \
         -LE 'e2e|soak|badfiles|packaging' || true
     stage window ctest --test-dir build --output-on-failure -L e2e || true
     stage packaging ctest --test-dir build --output-on-failure -L packaging || true
@@ -64,8 +65,8 @@ address_lane() {
     local soak=$!
     if stage asan-build cmake --build build-asan --target test_programs; then
         stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
-            --output-on-failure "${unit_timeout[@]}" -j2 -LE 'e2e|soak|badfiles|packaging|layers' ||
-            true
+            --output-on-failure --timeout "$UNIT_TEST_TIMEOUT" -j2 \
+            -LE 'e2e|soak|badfiles|packaging|layers' || true
     fi
     wait "$soak" || true
     stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
