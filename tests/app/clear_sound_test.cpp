@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +25,7 @@
 #include "kiv/audio.h"
 #include "kiv/event.h"
 #include "tests/app/window.h"
+#include "tests/kiv/disk_output.h"
 
 namespace {
 
@@ -79,16 +79,6 @@ class ClearSound : public test::WindowTest {
         while (kiv::audio::mixed_frames() < target && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_GE(kiv::audio::mixed_frames(), target);
-    }
-
-    // Closes the device and gives all it wrote, left and right samples in turn.
-    std::vector<int16_t> closeAndReadOutput() {
-        stopSound();
-        std::ifstream file(output_, std::ios::binary);
-        std::vector<int16_t> samples(fs::file_size(output_) / 2);
-        file.read(reinterpret_cast<char*>(samples.data()),
-                  static_cast<std::streamsize>(samples.size() * 2));
-        return samples;
     }
 
     fs::path scratch_;
@@ -200,14 +190,12 @@ TEST_F(ClearSound, StartsInTheBufferAfterThePassThatStartsTheFlash) {
     }
     waitForSilence();
 
-    // The device writes a buffer or two of silence while it opens, before the mixer counts any:
-    // whatever the file holds beyond the count stands before the count's first frame.
-    const std::vector<int16_t> out = closeAndReadOutput();
-    const uint64_t mixed = kiv::audio::mixed_frames();
-    ASSERT_GE(out.size() / 2, mixed);
-    const uint64_t lead = out.size() / 2 - mixed;
-    ASSERT_EQ(lead % buffer, 0u) << "the file holds " << lead << " frames beyond the count";
-    ASSERT_LE(lead, 4 * buffer);
+    // The whole output, once the device is closed, with the silence it wrote before the count.
+    stopSound();
+    const test::DiskOutput output = test::readDiskOutput(output_, buffer);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<int16_t>& out = output.samples;
+    const uint64_t lead = output.lead;
     for (const Heard& h : heard) {
         SCOPED_TRACE(h.what->what);
         // A sound started during the pass begins in the buffer being mixed when it was started

@@ -13,9 +13,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kiv/audio.h"
+#include "tests/kiv/disk_output.h"
 
 namespace fs = std::filesystem;
 using namespace kiv::audio;
@@ -114,21 +116,13 @@ class DiskDevice : public ::testing::Test {
         return load_sound(sound, path.string());
     }
 
-    // Closes the device and gives what it wrote, left and right samples in turn. The device may
-    // write a buffer or two of silence while it opens, before the mixer counts any: lead_ is set
-    // to the frames the file holds before the count's first one.
+    // Closes the device and gives what it wrote, left and right samples in turn; lead_ is set to
+    // the frames the file holds before the count's first one.
     std::vector<int16_t> output() {
         close_audio();
-        std::ifstream file(output_, std::ios::binary);
-        std::vector<int16_t> samples(fs::file_size(output_) / 2);
-        file.read(reinterpret_cast<char*>(samples.data()),
-                  static_cast<std::streamsize>(samples.size() * 2));
-        const uint64_t frames = samples.size() / 2;
-        EXPECT_GE(frames, mixed_frames());
-        lead_ = frames >= mixed_frames() ? frames - mixed_frames() : 0;
-        EXPECT_EQ(lead_ % kBuffer, 0u) << "the file holds " << lead_ << " frames beyond the count";
-        EXPECT_LE(lead_, 4u * kBuffer);
-        return samples;
+        fourfall::test::DiskOutput out = fourfall::test::readDiskOutput(output_, kBuffer);
+        lead_ = out.lead;
+        return std::move(out.samples);
     }
 
     // Waits until no voice sounds any more (or a few seconds have passed).
