@@ -3,12 +3,34 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
-// One helper thread. The hand-over costs no lock: a pass publishes its task with one atomic
-// store, and the helper spins for a short while after each task before it sleeps, since the next
-// pass usually follows within the frame.
+// A count that one thread moves on and another waits to see change. The waiter spins for a short
+// while, since the next change usually comes within the frame, and then sleeps on a condition
+// variable. The sleep is not the atomic's own wait: the standard library of GCC 12 can lose its
+// wake-up, and a lost wake-up here is a frame that never ends.
+class zornSignal {
+  public:
+    // The count as it is now.
+    uint32_t value() const { return count_.load(std::memory_order_acquire); }
+
+    // Sets the count and wakes the waiter; what was written before is seen by it.
+    void publish(uint32_t value);
+
+    // Waits until the count differs from old, and returns it.
+    uint32_t waitForChange(uint32_t old);
+
+  private:
+    std::atomic<uint32_t> count_{0};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// One helper thread. The hand-over takes no lock while both sides are busy: a pass publishes its
+// task through one count, the helper reports it done through another.
 class zornHelper {
   public:
     zornHelper() = default;
@@ -47,7 +69,7 @@ class zornHelper {
     void (*task_)(void*) = nullptr;
     void* argument_ = nullptr;
     // Counts the tasks handed over and the tasks done; the helper works while they differ.
-    std::atomic<uint32_t> posted_{0};
-    std::atomic<uint32_t> done_{0};
+    zornSignal posted_;
+    zornSignal done_;
     std::atomic<bool> stopping_{false};
 };

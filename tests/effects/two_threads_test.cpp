@@ -3,11 +3,16 @@
 // runs this program under ThreadSanitizer, which sees every hand-over.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
 #include <utility>
 
+#include "effects/pass_helper.h"
 #include "effects/reference_effects.h"
 #include "effects/zorn.h"
 #include "kiv/random.h"
@@ -65,6 +70,47 @@ TEST(TwoThreads, FramesGiveThePlainPixels) {
     fx->Morph(mine.get());
     ASSERT_TRUE(fx->spread(0, 2));
     fx->Morph(mine.get());
+}
+
+// Every frame crosses the hand-over several times, so a wake-up lost once in a hundred thousand is
+// a game that stops within the hour. Thousands of hand-overs in a row, most caught while the other
+// side spins and some after it has gone to sleep, each done before the next; a watchdog ends the
+// program by name if one of them never comes back, instead of leaving the test to its time limit.
+TEST(TwoThreads, HandOversInARowAllComeBack) {
+    zornHelper helper;
+    if (!helper.start()) GTEST_SKIP() << "this machine has one processor";
+    constexpr int kHandOvers = 20000;
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread watchdog([&done] {
+        if (done.wait_for(std::chrono::seconds(120)) == std::future_status::ready) return;
+        std::fputs("a hand-over never came back: the helper or the caller sleeps for ever\n",
+                   stderr);
+        std::abort();
+    });
+    // The task counts itself, and now and then takes long enough for the caller to go to sleep.
+    struct Work {
+        int count = 0;
+        bool slow = false;
+    } work;
+    auto task = [](void* argument) {
+        Work& w = *static_cast<Work*>(argument);
+        ++w.count;
+        if (w.slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int n = 0; n < kHandOvers; ++n) {
+        work.slow = n % 200 == 50;
+        helper.begin(task, &work);
+        // Now and then the caller comes late to the helper's answer, or hands the next task over
+        // after the helper has gone to sleep.
+        if (n % 200 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        helper.finish();
+        if (n % 200 == 100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    finished.set_value();
+    watchdog.join();
+    EXPECT_EQ(work.count, kHandOvers);
+    helper.stop();
 }
 
 }  // namespace
