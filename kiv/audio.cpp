@@ -110,8 +110,7 @@ bool open_audio(int voices, int frequency, int bufferFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudioDevice(frequency, AUDIO_S16SYS, 2, bufferFrames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-        std::printf("sound is off: %s\n", SDL_GetError());
-        std::fflush(stdout);
+        std::fprintf(stderr, "sound is off: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

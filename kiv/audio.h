@@ -59,8 +59,8 @@ struct DeviceFormat {
 
 // Opens the sound device for `voices` sounds at once (each played at 1/voices of full scale),
 // 16-bit stereo at `frequency` Hz with buffers of `bufferFrames`. True when sound plays; otherwise
-// writes "sound is off: " and the media library's reason as a progress line, and every later call
-// does nothing.
+// writes "sound is off: " and the media library's reason on the error stream (a warning, not a
+// progress line), and every later call does nothing.
 bool open_audio(int voices, int frequency, int bufferFrames);
 
 // Whether a device is open.

@@ -51,6 +51,7 @@ open_game_with_sound() {
 
 expect_no_line() {
     if grep -qF -- "$1" "$E2E_DIR/game.out"; then fail "unexpected output: $(grep -F -- "$1" "$E2E_DIR/game.out")"; fi
+    if grep -qF -- "$1" "$E2E_DIR/game.err"; then fail "unexpected error: $(grep -F -- "$1" "$E2E_DIR/game.err")"; fi
 }
 
 # Steps the active piece with key, key by key, until a loud sound (the landing) follows a key;
@@ -149,8 +150,10 @@ test_no_device() {
     sleep 0.5
     send_key Escape
     stop_game_expect_status 0
-    [ "$(grep -c '^sound is off: ' "$E2E_DIR/game.out")" = 1 ] || fail "no single 'sound is off' line"
-    grep -q '^sound is off: .*nonexistent' "$E2E_DIR/game.out" || fail "the line lacks SDL's reason"
+    # A warning: on the error stream, never between the progress lines.
+    [ "$(grep -c '^sound is off: ' "$E2E_DIR/game.err")" = 1 ] || fail "no single 'sound is off' line"
+    grep -q '^sound is off: .*nonexistent' "$E2E_DIR/game.err" || fail "the line lacks SDL's reason"
+    if grep -q 'sound is off' "$E2E_DIR/game.out"; then fail "the warning is among the progress lines"; fi
 }
 
 # A settings file that is damaged, unreadable, a directory, or in a place that cannot be written:

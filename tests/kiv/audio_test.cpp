@@ -296,9 +296,12 @@ TEST_F(DiskDevice, ABadFileLeavesItsSoundSilentWithOneMessage) {
 
 TEST(NoDevice, SaysSoundIsOffWithTheReason) {
     setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+    // A warning, so it goes to the error stream: the standard output holds only progress lines.
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(open_audio(8, kRate, kBuffer));
-    const std::string line = testing::internal::GetCapturedStdout();
+    const std::string line = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(line.rfind("sound is off: ", 0), 0u) << line;
     EXPECT_NE(line.find("nonexistent"), std::string::npos) << line;
