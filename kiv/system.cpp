@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -133,6 +134,48 @@ std::string unseen_driver() {
 
 }  // namespace
 
+namespace {
+
+// The game's timers. SDL runs a timer's callback on its own thread and does not wait for one that
+// has begun when the timer is removed; such a late call posting to an event queue that the
+// shutdown has already torn down locks a destroyed mutex and never returns. So every callback runs
+// under one lock, which remove_timer takes too: once it returns, that timer's callback is not
+// running and never runs again.
+struct TimerSlot {
+    uintptr_t serial = 0;  // 0 for a free slot
+    SDL_TimerID id = 0;
+    TimerCallback callback = nullptr;
+};
+constexpr int kMaxTimers = 8;
+TimerSlot timers[kMaxTimers];
+uintptr_t lastTimerSerial = 0;
+// Recursive: a callback may remove its own timer.
+std::recursive_mutex timerCalls;
+
+// What SDL calls: the timer's own callback, unless the timer was removed meanwhile. A slot is
+// found by its serial, never reused, so a late call of a removed timer cannot run a newer one.
+Uint32 runTimer(Uint32 interval, void* param) {
+    const std::lock_guard<std::recursive_mutex> held(timerCalls);
+    const auto serial = reinterpret_cast<uintptr_t>(param);
+    for (TimerSlot& slot : timers) {
+        if (slot.serial != serial) continue;
+        const Uint32 next = slot.callback(interval, nullptr);
+        // A callback that removed its own timer has emptied the slot already.
+        if (next == 0 && slot.serial == serial) slot = TimerSlot{};
+        return next;
+    }
+    return 0;
+}
+
+// Removes every timer still running, each after its callback is done.
+void removeAllTimers() {
+    const std::lock_guard<std::recursive_mutex> held(timerCalls);
+    for (TimerSlot& slot : timers)
+        if (slot.serial != 0) remove_timer(slot.id);
+}
+
+}  // namespace
+
 int init_system() {
 #ifdef __EMSCRIPTEN__
     // In a page the game takes keys only while its canvas has the focus: a key meant for a button
@@ -207,6 +250,8 @@ int quit_system() {
     genericPixels = nullptr;
     if (closing != nullptr) SDL_DestroyWindow(closing);
     window.keep(nullptr);
+    // SDL stops its event queue before its timer thread: no callback may be posting to it then.
+    removeAllTimers();
     SDL_Quit();
     return 0;
 }
@@ -219,11 +264,29 @@ int add_timer(int interval, TimerCallback callback) {
     // Timers run on SDL's own thread; the timer part is started here, on first use, so that the
     // shutdown stops that thread as well.
     if (SDL_WasInit(SDL_INIT_TIMER) == 0 && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return 0;
-    return SDL_AddTimer(static_cast<Uint32>(interval), callback, nullptr);
+    const std::lock_guard<std::recursive_mutex> held(timerCalls);
+    TimerSlot* slot = nullptr;
+    for (TimerSlot& free : timers)
+        if (free.serial == 0) {
+            slot = &free;
+            break;
+        }
+    if (slot == nullptr) return 0;
+    *slot = TimerSlot{++lastTimerSerial, 0, callback};
+    slot->id = SDL_AddTimer(static_cast<Uint32>(interval), runTimer,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(slot->serial)));
+    if (slot->id == 0) *slot = TimerSlot{};
+    return slot->id;
 }
 
 int remove_timer(int id) {
-    return SDL_RemoveTimer(id) ? 1 : 0;
+    const int cancelled = SDL_RemoveTimer(id) ? 1 : 0;
+    // Taking the lock waits for a call of this timer that had begun; once it is let go, the
+    // timer is forgotten, and a call that SDL had begun but not yet handed to us does nothing.
+    const std::lock_guard<std::recursive_mutex> held(timerCalls);
+    for (TimerSlot& slot : timers)
+        if (slot.id == id && slot.serial != 0) slot = TimerSlot{};
+    return cancelled;
 }
 
 void toggle_fullscreen() {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "kiv/event.h"
 #include "kiv/present.h"
 #include "kiv/system.h"
 #include "kiv/video.h"
@@ -521,6 +522,19 @@ uint32_t removeItself(uint32_t interval, void* /*param*/) {
     return interval;
 }
 
+// A callback that takes its time: it says when it has begun, and posts an event when it ends, as
+// the game's timers do.
+std::atomic<bool> slowBegun{false};
+std::atomic<bool> slowEnded{false};
+std::atomic<bool> slowPosted{false};
+uint32_t slowCallback(uint32_t interval, void* /*param*/) {
+    slowBegun = true;
+    std::this_thread::sleep_for(300ms);
+    slowPosted = kiv::event::post_user_event(1);
+    slowEnded = true;
+    return interval;
+}
+
 class Timers : public testing::Test {
   protected:
     void SetUp() override {
@@ -584,8 +598,32 @@ TEST_F(Timers, RemovingTwiceCancelsOnceAndStopsTheCallbacks) {
     const int calls = log.count();
     EXPECT_EQ(kiv::system::remove_timer(id), 0);
     letTimersRun(20);
-    // A call that was already running when the timer was removed may still complete.
-    EXPECT_LE(log.count(), calls + 1);
+    // A call that had begun when the timer was removed was waited for: none comes after.
+    EXPECT_EQ(log.count(), calls);
+}
+
+// Removing a timer, and shutting down with one still running, wait for a callback that has begun:
+// the shutdown tears down the event queue that the callback posts to.
+TEST_F(Timers, RemovingATimerAndTheShutdownWaitForARunningCallback) {
+    for (const bool byShutdown : {false, true}) {
+        SCOPED_TRACE(byShutdown ? "quit_system" : "remove_timer");
+        slowBegun = false;
+        slowEnded = false;
+        slowPosted = false;
+        const int id = kiv::system::add_timer(10, slowCallback);
+        ASSERT_NE(id, 0);
+        ASSERT_TRUE(waitFor([] { return slowBegun.load(); }));
+        if (byShutdown) {
+            EXPECT_EQ(kiv::system::quit_system(), 0);
+            // The event queue was still there when the callback posted to it.
+            EXPECT_TRUE(slowPosted) << "the shutdown went on while a callback ran";
+            // TearDown removes the clock and shuts down again; both must be harmless.
+            ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
+        } else {
+            EXPECT_NE(kiv::system::remove_timer(id), 0);
+            EXPECT_TRUE(slowEnded) << "remove_timer returned while its callback ran";
+        }
+    }
 }
 
 TEST_F(Timers, ACallbackCanRemoveItsOwnTimer) {
