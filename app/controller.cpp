@@ -76,9 +76,7 @@ void resumeGame() {
 }
 
 void gridLanded() {
-    bool allFull = true;
-    for (const brel::Grid& grid : game.grids) allFull = allFull && grid.full;
-    if (allFull) {
+    if (game.allFull()) {
         gameState = GameOver;
         stopTimers();
         return;
@@ -115,13 +113,12 @@ uint32_t tickCallback(uint32_t interval, void* /*param*/) {
 void onTimerEvent(int32_t code) {
     // Events still queued when the game ended change nothing.
     if (gameState != Playing) return;
-    const BoardBefore board = boardOf(game);
     if (code == GravityEvent) {
         game.drop();
-        playLandingSounds(board, game, gameState == GameOver);
+        playLandingSounds(game.happened);
     } else if (code == TickEvent) {
         game.tick();
-        playTickSounds(board, game);
+        playTickSounds(game.happened);
     }
     publishGravityPeriod();
 }

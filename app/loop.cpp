@@ -36,13 +36,11 @@ void handleKeyPress(int32_t key, bool& running) {
             pauseGame();
             return;
         }
-        brel::Grid& field = game.grids[game.activeIndex()];
+        const brel::Grid& field = game.grids[game.activeIndex()];
         const int32_t direction = directionForKey(key, field.orientation);
         if (direction < 0) return;
-        const PieceBefore piece = pieceOf(field);
-        const BoardBefore board = boardOf(game);
-        field.move(static_cast<uint32_t>(direction));
-        playMoveSounds(piece, board, game, gameState == GameOver);
+        game.move(static_cast<uint32_t>(direction));
+        playMoveSounds(game.happened);
     }
 }
 
