@@ -168,4 +168,9 @@ bool loadAssets(Assets& into) {
     return true;
 }
 
+void speedUpEffects(Assets& assets) {
+    assets.effects.blendFactor = 1.0f;
+    assets.effects.blendStep = 0.1f;
+}
+
 }  // namespace fourfall

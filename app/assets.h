@@ -33,6 +33,10 @@ bool loadAssets(Assets& into);
 // in place.
 void startLoadingAssets(Assets& into);
 
+// Any key release speeds the effects up again, from their first weight: loadAssets starts them
+// slowly.
+void speedUpEffects(Assets& assets);
+
 // Loads the program's assets.
 inline bool loadAssets() {
     return loadAssets(assets);

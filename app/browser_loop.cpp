@@ -7,6 +7,7 @@
 
 #include "app/escapes.h"
 #include "app/loop.h"
+#include "app/program.h"
 
 namespace fourfall {
 namespace {
@@ -77,9 +78,9 @@ void pass(void* /*unused*/) {
     }
     // A paused pass puts nothing on the canvas.
     if (shown) page_frame_shown(++loop.frames, emscripten_get_now() - start);
-    if (gameState != loop.toldState) {
-        loop.toldState = gameState;
-        page_state_changed(stateName(gameState));
+    if (program.gameState != loop.toldState) {
+        loop.toldState = program.gameState;
+        page_state_changed(stateName(program.gameState));
     }
     if (!running) end(reportEscapes(loop.shutdown));
 }

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/loop.h"
+#include "app/program.h"
 #include "app/sounds.h"
 #include "game/score.h"
 #include "kiv/event.h"
@@ -14,6 +14,7 @@
 namespace fourfall {
 
 brel::Game game;
+ProgramState program;
 
 namespace {
 
@@ -54,32 +55,30 @@ void startGame() {
     for (brel::Grid& grid : game.grids) grid.onLanded = gridLanded;
     startTimers();
     game.setActive(1);
-    gameState = Playing;
+    program.gameState = Playing;
     playSound(SoundStart);
 }
 
 void pauseGame() {
-    if (gameState != Playing) return;
+    if (program.gameState != Playing) return;
     stopTimers();
     // What the timers queued before they stopped, a hidden tab's pile of drops among it, is never
     // applied: a pause stops the clock at the moment it began.
     kiv::event::drop_user_events();
-    gameState = Paused;
+    program.gameState = Paused;
 }
 
 void resumeGame() {
-    if (gameState != Paused) return;
+    if (program.gameState != Paused) return;
     // A timer callback that was running while its timer was removed may have queued one more.
     kiv::event::drop_user_events();
     startTimers();
-    gameState = Playing;
+    program.gameState = Playing;
 }
 
 void gridLanded() {
-    bool allFull = true;
-    for (const brel::Grid& grid : game.grids) allFull = allFull && grid.full;
-    if (allFull) {
-        gameState = GameOver;
+    if (game.allFull()) {
+        program.gameState = GameOver;
         stopTimers();
         return;
     }
@@ -114,14 +113,13 @@ uint32_t tickCallback(uint32_t interval, void* /*param*/) {
 
 void onTimerEvent(int32_t code) {
     // Events still queued when the game ended change nothing.
-    if (gameState != Playing) return;
-    const BoardBefore board = boardOf(game);
+    if (program.gameState != Playing) return;
     if (code == GravityEvent) {
         game.drop();
-        playLandingSounds(board, game, gameState == GameOver);
+        playLandingSounds(game.happened);
     } else if (code == TickEvent) {
         game.tick();
-        playTickSounds(board, game);
+        playTickSounds(game.happened);
     }
     publishGravityPeriod();
 }

@@ -1,5 +1,6 @@
 // app/desktop_loop.cpp: the main loop on the desktop, as fast as the passes go while play moves.
 #include "app/loop.h"
+#include "app/program.h"
 #include "kiv/event.h"
 
 namespace fourfall {
@@ -7,7 +8,7 @@ namespace fourfall {
 int mainLoop(kiv::video::Surface& screen, int (*shutdown)()) {
     while (loopPass(screen)) {
         // A paused game shows a still frame: it waits for the player instead of spinning.
-        if (gameState == Paused) kiv::event::wait_event();
+        if (program.gameState == Paused) kiv::event::wait_event();
     }
     return shutdown();
 }

@@ -5,6 +5,7 @@
 #include "app/controller.h"
 #include "app/controls.h"
 #include "app/keys.h"
+#include "app/program.h"
 #include "app/screens.h"
 #include "app/sounds.h"
 #include "kiv/system.h"
@@ -12,37 +13,30 @@
 
 namespace fourfall {
 
-GameState gameState = StartScreen;
-
 namespace {
 
 using namespace kiv::event;
-
-// Whether the window shows the paused frame; a paused pass draws nothing while it does.
-bool pausedFrameShown = false;
 
 void handleKeyPress(int32_t key, bool& running) {
     if (key == KeyEscape) {
         running = false;
         return;
     }
-    if (gameState == StartScreen) {
+    if (program.gameState == StartScreen) {
         if (key == KeyReturn) startGame();
-    } else if (gameState == Paused) {
+    } else if (program.gameState == Paused) {
         // Return plays on here; it does not also change the piece's shape.
         if (key == KeyPause || key == KeyReturn) resumeGame();
-    } else if (gameState == Playing) {
+    } else if (program.gameState == Playing) {
         if (key == KeyPause) {
             pauseGame();
             return;
         }
-        brel::Grid& field = game.grids[game.activeIndex()];
+        const brel::Grid& field = game.grids[game.activeIndex()];
         const int32_t direction = directionForKey(key, field.orientation);
         if (direction < 0) return;
-        const PieceBefore piece = pieceOf(field);
-        const BoardBefore board = boardOf(game);
-        field.move(static_cast<uint32_t>(direction));
-        playMoveSounds(piece, board, game, gameState == GameOver);
+        game.move(static_cast<uint32_t>(direction));
+        playMoveSounds(game.happened);
     }
 }
 
@@ -54,10 +48,8 @@ void handleEvent(const Event& event, bool& running) {
             running = false;
             break;
         case KindKeyReleased:
-            // Any key release speeds the effects up again from their first weight.
-            assets.effects.blendFactor = 1.0f;
-            assets.effects.blendStep = 0.1f;
-            if (event.sym == 'l') shiftOverlay = !shiftOverlay;
+            speedUpEffects(assets);
+            if (event.sym == 'l') program.shiftOverlay = !program.shiftOverlay;
             break;
         case KindKeyPressed:
             soundGesture();
@@ -76,7 +68,7 @@ void handleEvent(const Event& event, bool& running) {
             pauseGame();
             break;
         case KindExposed:
-            pausedFrameShown = false;
+            program.pausedFrameShown = false;
             break;
         default:
             break;
@@ -84,7 +76,7 @@ void handleEvent(const Event& event, bool& running) {
 }
 
 void drawFrame(kiv::video::Surface& screen) {
-    switch (gameState) {
+    switch (program.gameState) {
         case Playing:
             drawPlayingFrame(screen);
             break;
@@ -109,20 +101,26 @@ bool loopPass(kiv::video::Surface& screen, bool* shown) {
     beginSoundPass();
     // A window turned away pauses before anything queued with it is applied: the timers' events
     // of a hidden tab wait in front of the news that it was hidden.
-    if (gameState == Playing && focus_lost_queued()) pauseGame();
+    if (program.gameState == Playing && focus_lost_queued()) pauseGame();
     while (event.poll()) handleEvent(event, running);
     // Button 1 of the first joystick ends the program, as Escape does.
     if (joystick_pressed(0, JoystickButton1)) running = false;
     // The pass that ends the program still draws and shows its frame. A paused game's frame
     // stands still, so it is drawn once.
-    const bool draw = gameState != Paused || !pausedFrameShown;
+    const bool draw = program.gameState != Paused || !program.pausedFrameShown;
     if (draw) {
         drawFrame(screen);
         kiv::system::copy_surface(screen);
-        pausedFrameShown = gameState == Paused;
+        program.pausedFrameShown = program.gameState == Paused;
     }
     if (shown != nullptr) *shown = draw;
     return running;
+}
+
+void resetProgramState() {
+    stopTimers();
+    program = ProgramState{};
+    speedUpEffects(assets);
 }
 
 }  // namespace fourfall

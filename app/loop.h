@@ -6,13 +6,6 @@
 
 namespace fourfall {
 
-// The screen the program shows. A paused game is a fourth screen, after the other three.
-enum GameState : int { Playing = 0, GameOver = 1, StartScreen = 2, Paused = 3 };
-
-// The loop's screen state, on the main thread; the controller changes it when a game starts and
-// when it ends.
-extern GameState gameState;
-
 // Acts on one event as the current screen wants; clears running when the player asks to leave.
 void handleEvent(const kiv::event::Event& event, bool& running);
 
@@ -35,5 +28,9 @@ int mainLoop(kiv::video::Surface& screen, int (*shutdown)());
 // Tells whoever waits for the program that it has ended with this status: the page, in a
 // browser; on the desktop nobody but the process's parent, so it does nothing.
 void programEnded(int status);
+
+// Puts the program back as it starts: the game timers stopped, the start screen without the
+// overlay, and the effects at the pace a key release gives them.
+void resetProgramState();
 
 }  // namespace fourfall

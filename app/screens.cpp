@@ -3,14 +3,13 @@
 
 #include "app/assets.h"
 #include "app/controller.h"
+#include "app/program.h"
 #include "game/score.h"
 #include "render/field_painter.h"
 #include "render/text.h"
 #include "render/window.h"
 
 namespace fourfall {
-
-bool shiftOverlay = false;
 
 namespace {
 
@@ -69,7 +68,7 @@ void drawPlayingFrame(Surface& screen) {
     for (int index = 0; index < 4; ++index)
         drawGrid(game.grids[index], screen, *kFieldRects[index], index, game.activeIndex(),
                  assets.blockImages);
-    if (shiftOverlay) assets.effects.ShiftPixels(&screen);
+    if (program.shiftOverlay) assets.effects.ShiftPixels(&screen);
 }
 
 void drawPausedScreen(Surface& screen) {

@@ -5,9 +5,6 @@
 
 namespace fourfall {
 
-// Whether the l key has turned the shifting overlay on.
-extern bool shiftOverlay;
-
 // The start screen: the start picture, moving and drifting in colour, with the title texts in a
 // black box.
 void drawStartScreen(kiv::video::Surface& screen);

@@ -4,7 +4,6 @@
 #include <bitset>
 
 #include "app/settings.h"
-#include "game/score.h"
 
 namespace fourfall {
 namespace {
@@ -39,17 +38,6 @@ bool tried = false;
 // The sounds started in this pass.
 std::bitset<SoundCount> startedThisPass;
 
-uint32_t newlyFlashing(const brel::Grid& grid) {
-    uint32_t cells = 0;
-    for (uint32_t column = 0; column < grid.columns; ++column)
-        for (uint32_t row = 0; row < grid.rows; ++row) {
-            const brel::Cell& cell = grid.cells[column][row];
-            // A cell marked in this tick has not been aged yet.
-            cells += cell.color == brel::ClearingColor && cell.counter == 0;
-        }
-    return cells;
-}
-
 }  // namespace
 
 Pan panForField(uint32_t field) {
@@ -67,44 +55,36 @@ SoundId clearSound(uint32_t cells) {
     return SoundClear6;
 }
 
-PieceBefore pieceOf(const brel::Grid& grid) {
-    PieceBefore piece{grid.piece.x, grid.piece.y, grid.piece.blockType, {}};
-    for (int i = 0; i < 4; ++i) piece.colors[i] = grid.piece.blocks[i].color;
-    return piece;
-}
-
-SoundId moveSound(const PieceBefore& before, const brel::Grid& after) {
-    const brel::GameBlock& piece = after.piece;
-    if (piece.blockType != before.blockType) return SoundShape;
-    if (piece.x != before.x || piece.y != before.y) return SoundMove;
-    for (int i = 0; i < 4; ++i)
-        if (piece.blocks[i].color != before.colors[i]) return SoundColors;
+SoundId moveSound(brel::PieceChange change) {
+    switch (change) {
+        case brel::PieceMoved:
+            return SoundMove;
+        case brel::ColorsCycled:
+            return SoundColors;
+        case brel::ShapeChanged:
+            return SoundShape;
+        case brel::PieceLanded:
+            return SoundLand;
+        case brel::PieceKept:
+            break;
+    }
     return SoundRefused;
 }
 
-BoardBefore boardOf(const brel::Game& game) {
-    BoardBefore board;
-    board.active = game.activeIndex();
-    for (int i = 0; i < 4; ++i) board.full[i] = game.grids[i].full;
-    board.level = brel::score.level;
-    return board;
+void playLandingSounds(const brel::Happened& happened) {
+    if (!happened.landed()) return;
+    playSound(SoundLand, happened.field);
+    // A full field whose piece lands again is not filled again.
+    if (happened.filled) playSound(SoundFull, happened.field);
+    if (happened.gameOver) playSound(SoundOver);
 }
 
-void playLandingSounds(const BoardBefore& before, const brel::Game& after, bool gameOver) {
-    // Every landing passes play to another field, or ends the game.
-    if (!gameOver && after.activeIndex() == before.active) return;
-    const uint32_t field = before.active;
-    playSound(SoundLand, field);
-    if (field < 4 && after.grids[field].full && !before.full[field]) playSound(SoundFull, field);
-    if (gameOver) playSound(SoundOver);
-}
-
-void playTickSounds(const BoardBefore& before, const brel::Game& after) {
+void playTickSounds(const brel::Happened& happened) {
     for (uint32_t field = 0; field < 4; ++field) {
-        const uint32_t cells = newlyFlashing(after.grids[field]);
+        const uint32_t cells = happened.marked[field];
         if (cells > 0) playSound(clearSound(cells), field);
     }
-    if (brel::score.level > before.level) playSound(SoundLevel);
+    if (happened.levelRose()) playSound(SoundLevel);
 }
 
 void playSound(SoundId id, uint32_t field) {
@@ -138,12 +118,11 @@ void soundGesture() {
     if (wanted && !tried) openDevice();
 }
 
-void playMoveSounds(const PieceBefore& piece, const BoardBefore& board, const brel::Game& after,
-                    bool gameOver) {
-    if (gameOver || after.activeIndex() != board.active)
-        playLandingSounds(board, after, gameOver);
+void playMoveSounds(const brel::Happened& happened) {
+    if (happened.landed())
+        playLandingSounds(happened);
     else
-        playSound(moveSound(piece, after.grids[board.active]), board.active);
+        playSound(moveSound(happened.piece), happened.field);
 }
 
 void toggleMute() {

@@ -1,11 +1,11 @@
 // app/sounds.h: which sound the game makes for what happened, and from where. The main loop and
-// the controller tell it what a model call did by comparing the board before and after it.
+// the controller hand it the board's record of what each model call did, once after the call.
 #pragma once
 
 #include <cstdint>
 
 #include "app/sound_names.h"
-#include "game/game.h"
+#include "game/happened.h"
 #include "kiv/audio.h"
 
 namespace fourfall {
@@ -17,34 +17,17 @@ kiv::audio::Pan panForField(uint32_t field);
 // The clear sound for this many cells marked in one field by one tick: higher for more cells.
 SoundId clearSound(uint32_t cells);
 
-// The piece of one field as it was before a move, to tell what the move did.
-struct PieceBefore {
-    uint32_t x = 0;
-    uint32_t y = 0;
-    uint32_t blockType = 0;
-    uint32_t colors[4] = {};
-};
-PieceBefore pieceOf(const brel::Grid& grid);
+// The sound of what a player's move did to a field's piece: a move, the colours cycled, the shape
+// changed, a landing, or a refusal when the piece did not change.
+SoundId moveSound(brel::PieceChange change);
 
-// The sound of a player's move of a field's piece that did not land it: a move, the colours
-// cycled, the shape changed, or a refusal when the piece did not change.
-SoundId moveSound(const PieceBefore& before, const brel::Grid& after);
-
-// The board as it was before a drop, a tick or a move, to tell what the call did.
-struct BoardBefore {
-    uint32_t active = 0;
-    bool full[4] = {};
-    uint32_t level = 0;
-};
-BoardBefore boardOf(const brel::Game& game);
-
-// Plays the sounds of what a drop or move did to the board: a landing (the active field passed
-// on, or the game ended), a field that became full, the end of the game.
-void playLandingSounds(const BoardBefore& before, const brel::Game& after, bool gameOver);
+// Plays the sounds of what a drop did: of a landing, a field that became full, the end of the
+// game; a piece that only fell one row makes none.
+void playLandingSounds(const brel::Happened& happened);
 
 // Plays the sounds of what a tick did: a clear for each field where cells started to flash
 // (pitched by their number), and a level rise.
-void playTickSounds(const BoardBefore& before, const brel::Game& after);
+void playTickSounds(const brel::Happened& happened);
 
 // Plays sound id from field's side (fields 0 to 3; any other index plays from the middle). Each
 // sound starts at most once per pass, so events that queued up while the game was hidden do not
@@ -64,8 +47,7 @@ void soundGesture();
 
 // Plays the sounds of a player's move: of a landing when the move landed the piece, otherwise
 // of the move itself, from the moved field's side.
-void playMoveSounds(const PieceBefore& piece, const BoardBefore& board, const brel::Game& after,
-                    bool gameOver);
+void playMoveSounds(const brel::Happened& happened);
 
 // Turns sound off or on, and keeps the choice for the next run.
 void toggleMute();

@@ -15,6 +15,7 @@
 #include "app/assets.h"
 #include "app/controller.h"
 #include "app/loop.h"
+#include "app/program.h"
 #include "app/resources.h"
 #include "app/screens.h"
 #include "effects/reference_effects.h"
@@ -213,7 +214,7 @@ void runFrames(benchmark::State& state, GameState screenState) {
     spreadEffects(state);
     std::unique_ptr<Surface> screen = startPicture();
     halfFullBoard();
-    gameState = screenState;
+    program.gameState = screenState;
     assets.effects.blendStep = 0.1f;
     for (auto _ : state) {
         assets.effects.blendFactor = 1.0f;

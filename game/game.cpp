@@ -1,4 +1,5 @@
-// game/game.cpp: the board: the start of a game, gravity on the active field and the tick.
+// game/game.cpp: the board: the start of a game, the moves and gravity of the active field, the
+// tick, and the record of what the last of these did.
 #include "game/game.h"
 
 #include <iterator>
@@ -37,13 +38,61 @@ void Game::newGame(uint32_t columns, uint32_t rows, uint32_t sideColumns, uint32
     active = 1;
 }
 
+namespace {
+
+// A fresh record for an operation that starts now.
+Happened begin() {
+    Happened happened;
+    happened.levelBefore = score.level;
+    happened.levelAfter = score.level;
+    return happened;
+}
+
+// Passes on what field's move or step did. A landing has run the landing callback already, which
+// may have made another field active: field is the one that was active when the call began.
+void report(Game& game, uint32_t field) {
+    const FieldHappened& done = game.grids[field].happened;
+    Happened& happened = game.happened;
+    happened.field = field;
+    happened.piece = done.piece;
+    happened.filled = done.filled;
+    happened.gameOver = done.piece == PieceLanded && game.allFull();
+    happened.levelAfter = score.level;
+}
+
+}  // namespace
+
+void Game::move(uint32_t direction) {
+    happened = begin();
+    if (active >= std::size(grids)) return;
+    const uint32_t field = active;
+    grids[field].move(direction);
+    report(*this, field);
+}
+
 void Game::drop() {
-    if (active < std::size(grids)) grids[active].step();
+    happened = begin();
+    if (active >= std::size(grids)) return;
+    const uint32_t field = active;
+    grids[field].step();
+    report(*this, field);
 }
 
 void Game::tick() {
-    for (Grid& grid : grids) grid.update();
+    happened = begin();
+    for (uint32_t i = 0; i < std::size(grids); ++i) {
+        grids[i].update();
+        happened.marked[i] = grids[i].happened.marked;
+    }
     for (Grid& grid : grids) grid.settle();
+    happened.levelAfter = score.level;
+}
+
+bool Game::allFull() const {
+    for (const Grid& grid : grids) {
+        if (!grid.full) return false;
+    }
+    return true;
 }
 
 }  // namespace brel

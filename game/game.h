@@ -1,10 +1,11 @@
-// game/game.h: the board of four fields with its active field, and the operations that start a
-// game, pull the active piece down and run one tick over all fields.
+// game/game.h: the board of four fields with its active field, the operations that start a game,
+// move and pull the active piece and run one tick over all fields, and what the last one did.
 #pragma once
 
 #include <cstdint>
 
 #include "game/grid.h"
+#include "game/happened.h"
 
 namespace brel {
 
@@ -17,6 +18,8 @@ inline constexpr uint32_t TickPeriod = 25;
 struct Game {
     Grid grids[4];
     uint32_t active = 0;
+    // What the last move, drop or tick did.
+    Happened happened;
 
     // Makes field index (0 to 3) the active one.
     void setActive(uint32_t index);
@@ -26,10 +29,15 @@ struct Game {
     // Creates the four fields afresh (0 and 1 of columns by rows, 2 and 3 of the side size),
     // gives each its orientation and first piece, resets the score and makes field 1 active.
     void newGame(uint32_t columns, uint32_t rows, uint32_t sideColumns, uint32_t sideRows);
+    // Applies one Direction to the active field's piece.
+    void move(uint32_t direction);
     // One gravity step of the active field's piece.
     void drop();
     // One tick: update every field, then let every field settle.
     void tick();
+
+    // Whether all four fields are full, which ends the game.
+    bool allFull() const;
 };
 
 }  // namespace brel

@@ -6,6 +6,7 @@
 #include "game/block.h"
 #include "game/cell.h"
 #include "game/direction.h"
+#include "game/happened.h"
 #include "game/side.h"
 
 namespace brel {
@@ -23,6 +24,9 @@ struct Grid {
     // The way the field's pieces fall on the screen (a Side).
     int32_t orientation = NoSide;
     bool full = false;
+    // What the last move, step or update did: the move or step notes what became of the piece,
+    // placePiece a field that became full, update the cells it marked.
+    FieldHappened happened;
 
     // A field with no matrix, not yet oriented.
     Grid() = default;

@@ -16,10 +16,11 @@ bool startsGroup(uint32_t color) {
 }
 
 // Marked at once, so that later tests of the same pass neither start a group on this cell nor
-// match it: every cell is awarded at most once.
-void mark(Cell& cell) {
+// match it: every cell is awarded, and counted as marked, at most once.
+void mark(Grid& grid, Cell& cell) {
     cell.color = ClearingColor;
     cell.counter = 0;
+    grid.happened.marked += 1;
 }
 
 void ageClearingCells(Grid& grid) {
@@ -50,14 +51,14 @@ void scanRun(Grid& grid, uint32_t column, uint32_t row, uint32_t dc, uint32_t dr
     }
     if (position + 4 < extent && at(4).color == color) {
         award(1);
-        mark(at(4));
+        mark(grid, at(4));
         if (position + 5 < extent && at(5).color == color) {
             award(1);
-            mark(at(5));
+            mark(grid, at(5));
         }
     }
     award(4);
-    for (uint32_t n = 0; n < 4; ++n) mark(at(n));
+    for (uint32_t n = 0; n < 4; ++n) mark(grid, at(n));
 }
 
 // A two-by-two square; the two cells after it, in its second row and the row below, add two.
@@ -71,14 +72,14 @@ void scanSquare(Grid& grid, uint32_t i, uint32_t j) {
     if (i + 2 < grid.columns && j + 2 < grid.rows && cells[i + 2][j + 1].color == color &&
         cells[i + 2][j + 2].color == color) {
         award(2);
-        mark(cells[i + 2][j + 1]);
-        mark(cells[i + 2][j + 2]);
+        mark(grid, cells[i + 2][j + 1]);
+        mark(grid, cells[i + 2][j + 2]);
     }
     award(4);
-    mark(cells[i][j]);
-    mark(cells[i][j + 1]);
-    mark(cells[i + 1][j]);
-    mark(cells[i + 1][j + 1]);
+    mark(grid, cells[i][j]);
+    mark(grid, cells[i][j + 1]);
+    mark(grid, cells[i + 1][j]);
+    mark(grid, cells[i + 1][j + 1]);
 }
 
 }  // namespace
@@ -86,6 +87,7 @@ void scanSquare(Grid& grid, uint32_t i, uint32_t j) {
 // The scans run in a fixed order, across, then along, then squares: a cell shared by two groups
 // goes to the one found first.
 void Grid::update() {
+    happened = FieldHappened{};
     ageClearingCells(*this);
     if (columns >= 4) {
         for (uint32_t i = 0; i <= columns - 4; ++i) {

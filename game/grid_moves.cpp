@@ -14,7 +14,9 @@ namespace {
 void moveLeft(Grid& grid) {
     GameBlock& piece = grid.piece;
     if (piece.x == 0 || piece.y >= grid.rows) return;
-    if (grid.canMove(-1, 0)) piece.x -= 1;
+    if (!grid.canMove(-1, 0)) return;
+    piece.x -= 1;
+    grid.happened.piece = PieceMoved;
 }
 
 // Not the mirror of moveLeft: a standing bar stops one column short of the last, and a piece
@@ -25,11 +27,14 @@ void moveRight(Grid& grid) {
     for (const Cell& block : piece.blocks) {
         if (piece.x + block.x > grid.columns - 2 || piece.y + block.y > grid.rows - 2) return;
     }
-    if (grid.canMove(1, 0)) piece.x += 1;
+    if (!grid.canMove(1, 0)) return;
+    piece.x += 1;
+    grid.happened.piece = PieceMoved;
 }
 
 void cycleColors(Grid& grid) {
     grid.piece.rotateColors();
+    grid.happened.piece = ColorsCycled;
 }
 
 void stepDown(Grid& grid) {
@@ -46,6 +51,7 @@ void changeShape(Grid& grid) {
     if (piece.y + piece.blocks[0].y >= grid.rows - 3) return;
     if (!grid.canMove(1, 1) || !grid.canMove(0, 1)) return;
     piece.setBlockType(next);
+    grid.happened.piece = ShapeChanged;
 }
 
 // Indexed by Direction.
@@ -66,25 +72,31 @@ bool Grid::canMove(int32_t dx, int32_t dy) const {
 }
 
 void Grid::move(uint32_t direction) {
+    happened = FieldHappened{};
     if (direction < std::size(moves)) moves[direction](*this);
 }
 
 void Grid::step() {
+    happened = FieldHappened{};
     // Before the first game there is nothing to fall onto.
     if (cells == nullptr) return;
     for (const Cell& block : piece.blocks) {
         const uint32_t column = piece.x + block.x;
         const uint32_t row = piece.y + block.y;
         if (row > rows - 2 || cells[column][row + 1].color != EmptyColor) {
+            // Noted before the spawn, whose landing callback may already want to know.
+            happened.piece = PieceLanded;
             placePiece();
             spawn();
             return;
         }
     }
     piece.y += 1;
+    happened.piece = PieceMoved;
 }
 
 void Grid::placePiece() {
+    const bool wasFull = full;
     for (const Cell& block : piece.blocks) {
         const uint32_t row = piece.y + block.y;
         // The landed block replaces whatever the cell held.
@@ -93,6 +105,8 @@ void Grid::placePiece() {
         cell.counter = 0;
         if (row <= 1) full = true;
     }
+    // A field that was full already is not filled again by its piece landing once more.
+    if (full && !wasFull) happened.filled = true;
 }
 
 void Grid::spawn() {

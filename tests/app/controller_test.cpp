@@ -8,11 +8,11 @@
 
 #include "app/controller.h"
 #include "app/loop.h"
+#include "app/program.h"
 #include "game/score.h"
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
-#include "tests/app/program_state.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ class Controller : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(kiv::system::init_system(), 1);
         kiv::random::seed(3);
-        test::freshProgramState();
+        resetProgramState();
         startGame();
     }
     void TearDown() override {
-        test::freshProgramState();
+        resetProgramState();
         kiv::system::quit_system();
     }
     // Every landing ends in the landing callback.
@@ -53,7 +53,7 @@ TEST(NextGrid, FollowsTheCycleAndKeepsOtherValues) {
 }
 
 TEST_F(Controller, StartsWithFourFreshFieldsAndFieldOneActive) {
-    EXPECT_EQ(gameState, Playing);
+    EXPECT_EQ(program.gameState, Playing);
     EXPECT_EQ(game.activeIndex(), 1u);
     EXPECT_EQ(brel::score.level, 1u);
     EXPECT_EQ(brel::score.score, 0u);
@@ -99,7 +99,7 @@ TEST_F(Controller, TheLastFullFieldEndsTheGameAndRemovesBothTimers) {
     game.grids[0].cells[1][2].color = 4;
     game.setActive(2);
     land();
-    EXPECT_EQ(gameState, GameOver);
+    EXPECT_EQ(program.gameState, GameOver);
     EXPECT_EQ(game.activeIndex(), 2u) << "the active field stays";
     EXPECT_EQ(game.grids[0].cells[1][2].color, 4u) << "the board stays";
     EXPECT_EQ(stopTimers(), 0) << "both already removed";
@@ -115,7 +115,7 @@ TEST_F(Controller, TimerEventsDropAndTickOnlyWhilePlaying) {
     onTimerEvent(TickEvent);
     EXPECT_EQ(active.cells[0][21].counter, 1u) << "the tick ages clearing cells";
 
-    gameState = GameOver;
+    program.gameState = GameOver;
     onTimerEvent(GravityEvent);
     onTimerEvent(TickEvent);
     EXPECT_EQ(active.piece.y, y + 1) << "a queued gravity event after the end changes nothing";

@@ -14,6 +14,7 @@
 #include "app/assets.h"
 #include "app/controller.h"
 #include "app/loop.h"
+#include "app/program.h"
 #include "effects/reference_effects.h"
 #include "game/score.h"
 #include "kiv/random.h"
@@ -286,7 +287,7 @@ class Frames : public test::WindowTest {
         kiv::random::seed(seed);
         const kiv::random::detail::State before = kiv::random::detail::state;
         const bool goesOn = loopPass(*this->screen);
-        EXPECT_EQ(gameState, screen);
+        EXPECT_EQ(program.gameState, screen);
         // Whatever the pass drew besides its frame (new pieces) came first.
         const long drawn = drawsBetween(before, kiv::random::detail::state, 20'000'000);
         const long beforeFrame = drawn - oracle->drawsOf(screen);
@@ -378,7 +379,7 @@ TEST_F(Frames, AMissingStartPictureLeavesTheBoxAndTheTexts) {
     std::swap(assets.startBackground.height, none.height);
     oracle = std::make_unique<Oracle>();
     EXPECT_TRUE(expectPass(21, StartScreen, "a start frame without picture"));
-    gameState = GameOver;
+    program.gameState = GameOver;
     EXPECT_TRUE(expectPass(22, GameOver, "a game-over frame without picture"));
     std::swap(assets.startBackground.buffer, none.buffer);
     std::swap(assets.startBackground.width, none.width);

@@ -5,12 +5,12 @@
 #include "app/controller.h"
 #include "app/keys.h"
 #include "app/loop.h"
+#include "app/program.h"
 #include "app/screens.h"
 #include "game/grid.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
 #include "render/field_painter.h"
-#include "tests/app/program_state.h"
 
 namespace {
 
@@ -86,17 +86,17 @@ class Screens : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(kiv::system::init_system(), 1);
-        test::freshProgramState();
+        resetProgramState();
     }
     void TearDown() override {
-        test::freshProgramState();
+        resetProgramState();
         kiv::system::quit_system();
     }
 };
 
 TEST_F(Screens, EscapeEndsTheLoopOnEveryScreen) {
     for (GameState state : {StartScreen, Playing, GameOver}) {
-        gameState = state;
+        program.gameState = state;
         bool running = true;
         handleEvent(press(KeyEscape), running);
         EXPECT_FALSE(running) << state;
@@ -110,20 +110,20 @@ TEST_F(Screens, EscapeEndsTheLoopOnEveryScreen) {
 
 TEST_F(Screens, ReturnStartsAGameOnlyFromTheStartScreen) {
     bool running = true;
-    gameState = GameOver;
+    program.gameState = GameOver;
     handleEvent(press(KeyReturn), running);
-    EXPECT_EQ(gameState, GameOver);
-    gameState = StartScreen;
+    EXPECT_EQ(program.gameState, GameOver);
+    program.gameState = StartScreen;
     handleEvent(press(KeySpace), running);
-    EXPECT_EQ(gameState, StartScreen);
+    EXPECT_EQ(program.gameState, StartScreen);
     handleEvent(press(KeyReturn), running);
-    EXPECT_EQ(gameState, Playing);
+    EXPECT_EQ(program.gameState, Playing);
     EXPECT_TRUE(running);
 }
 
 TEST_F(Screens, KeysMoveTheActiveFieldsPieceByItsOrientation) {
     bool running = true;
-    gameState = StartScreen;
+    program.gameState = StartScreen;
     handleEvent(press(KeyReturn), running);
     brel::Grid& bottom = game.grids[1];  // orientation 3: Down steps, Left moves left
     const uint32_t x = bottom.piece.x, y = bottom.piece.y;
@@ -144,22 +144,22 @@ TEST_F(Screens, KeysMoveTheActiveFieldsPieceByItsOrientation) {
 
 TEST_F(Screens, KeyReleasesResetTheEffectsAndTheLetterLTogglesTheOverlay) {
     bool running = true;
-    const bool before = shiftOverlay;
+    const bool before = program.shiftOverlay;
     for (GameState state : {StartScreen, Playing, GameOver}) {
-        gameState = state;
+        program.gameState = state;
         assets.effects.blendFactor = 3.5f;
         assets.effects.blendStep = 0.001f;
         handleEvent(release(0x40000050), running);
         EXPECT_FLOAT_EQ(assets.effects.blendFactor, 1.0f);
         EXPECT_FLOAT_EQ(assets.effects.blendStep, 0.1f);
-        EXPECT_EQ(shiftOverlay, before) << "only l toggles";
+        EXPECT_EQ(program.shiftOverlay, before) << "only l toggles";
     }
     handleEvent(release('l'), running);
-    EXPECT_EQ(shiftOverlay, !before);
+    EXPECT_EQ(program.shiftOverlay, !before);
     handleEvent(press('l'), running);
-    EXPECT_EQ(shiftOverlay, !before) << "a press does not toggle";
+    EXPECT_EQ(program.shiftOverlay, !before) << "a press does not toggle";
     handleEvent(release('l'), running);
-    EXPECT_EQ(shiftOverlay, before);
+    EXPECT_EQ(program.shiftOverlay, before);
     EXPECT_TRUE(running);
 }
 

@@ -11,6 +11,7 @@
 #include "app/assets.h"
 #include "app/controller.h"
 #include "app/loop.h"
+#include "app/program.h"
 #include "assets/font_data.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
@@ -62,10 +63,10 @@ TEST_F(Loop, APassGoesOnUntilThePlayerAsksToLeave) {
          false, Playing},
     };
     for (const Case& c : cases) {
-        test::freshProgramState();
+        resetProgramState();
         c.input();
         EXPECT_EQ(loopPass(*screen), c.goesOn) << c.what;
-        EXPECT_EQ(gameState, c.after) << c.what;
+        EXPECT_EQ(program.gameState, c.after) << c.what;
     }
 }
 
@@ -126,7 +127,7 @@ TEST_F(Loop, MainLoopRunsUntilEscapeTheWindowsCloseOrTheJoystickButtonThenTheShu
         {"button 1", [pad] { SDL_JoystickSetVirtualButton(pad, 1, SDL_PRESSED); }},
     };
     for (const Case& c : cases) {
-        test::freshProgramState();
+        resetProgramState();
         std::fill(screen->buffer, screen->buffer + 1280 * 720, 0u);
         watchRang = false;
         const int watch = kiv::system::add_timer(5000, ringWatch);

@@ -11,6 +11,7 @@
 #include "app/assets.h"
 #include "app/controller.h"
 #include "app/loop.h"
+#include "app/program.h"
 #include "app/screens.h"
 #include "assets/font_data.h"
 #include "game/score.h"
@@ -69,7 +70,7 @@ class Pause : public test::WindowTest {
         kiv::random::seed(5);
         test::pushKey(SDLK_RETURN, true);
         ASSERT_TRUE(loopPass(*screen));
-        ASSERT_EQ(gameState, Playing);
+        ASSERT_EQ(program.gameState, Playing);
         // Something to keep: a flashing cell half way through its flashes, and a few points.
         game.grids[2].cells[3][7].color = brel::ClearingColor;
         game.grids[2].cells[3][7].counter = 4;
@@ -86,18 +87,18 @@ class Pause : public test::WindowTest {
 
 TEST_F(Pause, TimeStandsStillWhilePausedAndGravityStartsAfreshAfter) {
     press(SDLK_p);
-    ASSERT_EQ(gameState, Paused);
+    ASSERT_EQ(program.gameState, Paused);
     const std::string atPause = snapshot();
     // The timers' events of a long absence, and the passes of it: none of them is applied.
     pushTimerEvents(300);
     for (int n = 0; n < 5; ++n) EXPECT_TRUE(loopPass(*screen));
-    EXPECT_EQ(gameState, Paused);
+    EXPECT_EQ(program.gameState, Paused);
     // Playing on drops what the timers queued while paused, also behind the key that plays on.
     pushTimerEvents(300);
     test::pushKey(SDLK_p, true);
     pushTimerEvents(300);
     loopPass(*screen);
-    EXPECT_EQ(gameState, Playing);
+    EXPECT_EQ(program.gameState, Playing);
     EXPECT_EQ(snapshot(), atPause) << "the game moved while paused, or on playing on";
 
     // Gravity counts a whole period (a second at level 1) from playing on: no drop comes early.
@@ -114,9 +115,9 @@ TEST_F(Pause, AThousandPausesChangeNothing) {
     resumeGame();  // does nothing while playing
     for (int n = 0; n < 1000; ++n) {
         pauseGame();
-        ASSERT_EQ(gameState, Paused);
+        ASSERT_EQ(program.gameState, Paused);
         resumeGame();
-        ASSERT_EQ(gameState, Playing);
+        ASSERT_EQ(program.gameState, Playing);
     }
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(stopTimers(), 2) << "each pause removes the timers that playing on started";
@@ -129,7 +130,7 @@ TEST_F(Pause, WhatEachKeyDoesWhilePaused) {
     // Every other key does nothing: the arrows, space, letters, the pause's own release.
     for (SDL_Keycode sym : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_SPACE, SDLK_a, SDLK_m})
         EXPECT_TRUE(press(sym)) << sym;
-    EXPECT_EQ(gameState, Paused);
+    EXPECT_EQ(program.gameState, Paused);
     EXPECT_EQ(snapshot(), atPause);
     // A release still speeds the effects up again.
     assets.effects.blendFactor = 3.0f;
@@ -138,7 +139,7 @@ TEST_F(Pause, WhatEachKeyDoesWhilePaused) {
     EXPECT_EQ(assets.effects.blendFactor, 1.0f);
     // Return plays on and does not also change the piece's shape.
     press(SDLK_RETURN);
-    EXPECT_EQ(gameState, Playing);
+    EXPECT_EQ(program.gameState, Playing);
     EXPECT_EQ(snapshot(), atPause);
     // Escape and the window's close end the program from a paused game too.
     press(SDLK_p);
@@ -151,12 +152,12 @@ TEST_F(Pause, WhatEachKeyDoesWhilePaused) {
 TEST_F(Pause, PDoesNothingOnTheStartAndGameOverScreens) {
     for (GameState screenState : {StartScreen, GameOver}) {
         stopTimers();
-        gameState = screenState;
+        program.gameState = screenState;
         press(SDLK_p);
-        EXPECT_EQ(gameState, screenState);
+        EXPECT_EQ(program.gameState, screenState);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         loopPass(*screen);
-        EXPECT_EQ(gameState, screenState) << "losing the focus changes no other screen";
+        EXPECT_EQ(program.gameState, screenState) << "losing the focus changes no other screen";
     }
 }
 
@@ -169,15 +170,15 @@ TEST_F(Pause, TurningTheWindowAwayPauses) {
         const std::string before = snapshot();
         pushWindowEvent(what);
         loopPass(*screen);
-        EXPECT_EQ(gameState, Paused) << int{what};
+        EXPECT_EQ(program.gameState, Paused) << int{what};
         pushWindowEvent(SDL_WINDOWEVENT_SHOWN);
         pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         loopPass(*screen);
-        EXPECT_EQ(gameState, Paused) << int{what} << ": played on by itself";
+        EXPECT_EQ(program.gameState, Paused) << int{what} << ": played on by itself";
         EXPECT_EQ(snapshot(), before);
         press(SDLK_p);
-        ASSERT_EQ(gameState, Playing);
+        ASSERT_EQ(program.gameState, Playing);
     }
 }
 
@@ -188,7 +189,7 @@ TEST_F(Pause, ATurnAwayReportedLateDropsWhatWasQueuedBeforeIt) {
     pushTimerEvents(300);
     pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
     loopPass(*screen);
-    EXPECT_EQ(gameState, Paused);
+    EXPECT_EQ(program.gameState, Paused);
     EXPECT_EQ(snapshot(), before) << "the hidden tab's drops were applied";
 }
 

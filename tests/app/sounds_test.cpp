@@ -184,24 +184,12 @@ TEST(SoundChoice, MoreCellsClearedSoundHigher) {
 }
 
 TEST(SoundChoice, AMoveSoundsAsWhatItDid) {
-    brel::Grid grid;
-    grid.create(20, 22);
-    grid.piece.setBlockType(1);
-    grid.piece.x = 5;
-    grid.piece.y = 5;
-    for (uint32_t i = 0; i < 4; ++i) grid.piece.blocks[i].color = i + 1;
-    const PieceBefore before = pieceOf(grid);
-    EXPECT_EQ(moveSound(before, grid), SoundRefused);
-    grid.piece.x = 4;
-    EXPECT_EQ(moveSound(before, grid), SoundMove);
-    grid.piece.x = 5;
-    grid.piece.y = 6;
-    EXPECT_EQ(moveSound(before, grid), SoundMove);
-    grid.piece.y = 5;
-    grid.piece.rotateColors();
-    EXPECT_EQ(moveSound(before, grid), SoundColors);
-    grid.piece.setBlockType(2);
-    EXPECT_EQ(moveSound(before, grid), SoundShape);
+    const std::pair<brel::PieceChange, SoundId> cases[] = {
+        {brel::PieceKept, SoundRefused},   {brel::PieceMoved, SoundMove},
+        {brel::ColorsCycled, SoundColors}, {brel::ShapeChanged, SoundShape},
+        {brel::PieceLanded, SoundLand},
+    };
+    for (const auto& [change, id] : cases) EXPECT_EQ(moveSound(change), id) << change;
 }
 
 TEST(SoundChoice, EveryGameSoundLoadsIntoTheDevice) {

@@ -20,6 +20,7 @@
 #include "app/controller.h"
 #include "app/keys.h"
 #include "app/loop.h"
+#include "app/program.h"
 #include "app/sounds.h"
 #include "kiv/audio.h"
 #include "kiv/event.h"
@@ -103,7 +104,7 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
 
     test::pushKey(SDLK_RETURN, true);
     ASSERT_TRUE(loopPass(*screen));
-    ASSERT_EQ(gameState, Playing);
+    ASSERT_EQ(program.gameState, Playing);
 
     // The keys move the piece: three steps down and one to the side in one pass, far sooner than
     // gravity (a row a second at the first level) could add more than one row.
@@ -120,7 +121,7 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     // a game that would never end, also on a machine busy with other work.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int passes = 0;
-    while (gameState == Playing && std::chrono::steady_clock::now() < deadline) {
+    while (program.gameState == Playing && std::chrono::steady_clock::now() < deadline) {
         // Enough steps for a piece to fall the depth of a field in one pass: every key queued
         // is applied before the frame, and a frame is the costly part of a pass.
         for (uint32_t step = 0; step < game.grids[game.activeIndex()].rows; ++step)
@@ -129,7 +130,7 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
         ++passes;
     }
     SDL_DelEventWatch(countTimerEvents, &timerEvents);
-    ASSERT_EQ(gameState, GameOver) << "after " << passes << " passes";
+    ASSERT_EQ(program.gameState, GameOver) << "after " << passes << " passes";
     EXPECT_GT(timerEvents, 0) << "the timers handed work to the main thread";
     for (const brel::Grid& grid : game.grids) EXPECT_TRUE(grid.full);
     EXPECT_EQ(stopTimers(), 0) << "both removed at game over";
@@ -142,7 +143,7 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     test::pushKey(SDLK_ESCAPE, true);
     std::fill(screen->buffer, screen->buffer + size_t{kWidth} * kHeight, 0u);
     EXPECT_EQ(mainLoop(*screen, [] { return 0; }), 0);
-    EXPECT_EQ(gameState, GameOver);
+    EXPECT_EQ(program.gameState, GameOver);
 
     // That frame is the game-over screen, and it is shown: the start picture, gone on from where
     // the start screen left it, around the black text box with the white text in it.

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/loop.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
 #include "kiv/video.h"
-#include "tests/app/program_state.h"
 
 namespace fourfall::test {
 
@@ -26,10 +26,10 @@ class WindowTest : public testing::Test {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
         screen.reset(kiv::system::create_window(1280, 720));
-        freshProgramState();
+        resetProgramState();
     }
     void TearDown() override {
-        freshProgramState();
+        resetProgramState();
         kiv::event::close_joysticks();
         kiv::system::quit_system();
     }
