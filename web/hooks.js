@@ -1,6 +1,6 @@
 // web/hooks.js: the module's hooks, what the game and the page say to each other. The game's
 // lines go to the panel, its frames and screens to fourfall (which tests and the page's scripts
-// watch), its end to the page's "ended" box.
+// watch), its end to the page's "ended" box; it reaches the page's storage through here.
 'use strict';
 (() => {
   // What tests and other scripts may watch; fields set before this script ran are kept.
@@ -57,5 +57,8 @@
     // Called by the game when sound was turned off or on.
     soundChanged: (muted) => fourfall.showSound(muted),
     onAbort: (what) => showEnd(1, errors.concat(String(what))),
+    // What the game keeps between visits, by the short names of web/storage.js:
+    // Module.storage.get(name) and Module.storage.set(name, text).
+    storage: fourfall.storage,
   };
 })();

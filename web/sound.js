@@ -11,11 +11,7 @@
     button.textContent = muted ? 'Sound: off' : 'Sound: on';
     button.setAttribute('aria-pressed', String(!muted));
   };
-  try {
-    fourfall.showSound(localStorage.getItem('fourfall.muted') === '1');
-  } catch (e) {
-    fourfall.showSound(false);
-  }
+  fourfall.showSound(fourfall.storage.get('muted') === '1');
   button.addEventListener('click', () => {
     for (const type of ['keydown', 'keyup']) fourfall.sendKey(type, 'sound');
     canvas.focus();
