@@ -107,12 +107,9 @@
   const touchScreen = matchMedia('(pointer: coarse)').matches ||
     matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0 ||
     'ontouchstart' in window;
-  let chosen = null;
-  try {
-    chosen = localStorage.getItem('fourfall.touch');
-  } catch (e) {
-    // No storage (a private window of some browsers): the choice lasts for this visit.
-  }
+  // Without storage (a private window of some browsers) the choice lasts for this visit.
+  const storage = window.fourfall.storage;
+  const chosen = storage.get('touch');
   function show(on) {
     root.classList.toggle('touch', on);
     for (const column of columns) column.hidden = !on;
@@ -123,11 +120,7 @@
   toggle.hidden = !touchScreen && chosen !== '1';
   toggle.addEventListener('click', () => {
     const on = !root.classList.contains('touch');
-    try {
-      localStorage.setItem('fourfall.touch', on ? '1' : '0');
-    } catch (e) {
-      // Kept for this visit only.
-    }
+    storage.set('touch', on ? '1' : '0');
     show(on);
     canvas.focus({ preventScroll: true });
   });

@@ -1,5 +1,6 @@
 // tests/web/page.test.mjs: the page around the game: loading, the start screen, which keys the
-// page keeps from the browser, focus inside an iframe, and a site whose pictures are broken.
+// page keeps from the browser, focus inside an iframe, a site whose pictures are broken, and the
+// choices the page keeps in the browser's storage, or plays without where storage is refused.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -7,7 +8,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import {
   browserForFile, colours, differences, fieldCells, frames, need, nextFrames, openGame, openPage,
-  readCanvas, startBox, waitFrames,
+  playing, readCanvas, startBox, waitForCanvas, waitFrames,
 } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
@@ -177,3 +178,87 @@ test('a site without img/list.txt shows the error on the page', async () => {
   assert.equal(await page.evaluate(() => window.fourfall.status), 1);
   assert.equal(await frames(page), 0, 'the broken site drew frames');
 });
+
+// What the page shows of the choices it keeps: the sound button, and the touch buttons' switch
+// with the buttons themselves (on a desktop, shown only when switched on by hand).
+function shownChoices(page) {
+  return page.evaluate(() => ({
+    sound: document.getElementById('sound').textContent,
+    switch: document.getElementById('touch-switch').hidden ? 'hidden'
+      : document.getElementById('touch-switch').textContent,
+    buttons: !document.getElementById('touch-left').hidden,
+  }));
+}
+
+test('the choices kept by an earlier visit are shown, under the names a player\'s browser has '
+     + 'them, and the game reaches them by the same short names', async () => {
+  const site = need('FOURFALL_SITE_URL');
+  const { page, problems } = await openPage(browser());
+  // Written straight into the browser's storage, as an earlier build kept them; then a new visit.
+  await page.goto(site);
+  await waitFrames(page, 2);
+  await page.evaluate(() => {
+    localStorage.setItem('fourfall.muted', '1');
+    localStorage.setItem('fourfall.touch', '1');
+  });
+  await page.reload();
+  await waitFrames(page, 2);
+  assert.deepEqual(await shownChoices(page),
+                   { sound: 'Sound: off', switch: 'Buttons: on', buttons: true });
+
+  // The switch keeps its new choice under the same name.
+  await page.locator('#touch-switch').click();
+  assert.equal(await page.evaluate(() => localStorage.getItem('fourfall.touch')), '0');
+  assert.equal((await shownChoices(page)).buttons, false);
+
+  // The game's way in, and a name that is none of the kept ones, refused rather than kept under
+  // a key no one reads.
+  const reached = await page.evaluate(() => {
+    const refused = (call) => {
+      try {
+        call();
+        return false;
+      } catch (e) {
+        return true;
+      }
+    };
+    return {
+      muted: Module.storage.get('muted'),
+      get: refused(() => Module.storage.get('mute')),
+      set: refused(() => Module.storage.set('fourfall.muted', '0')),
+    };
+  });
+  assert.deepEqual(reached, { muted: '1', get: true, set: true });
+  assert.equal(await page.evaluate(() => localStorage.getItem('fourfall.muted')), '1');
+  assert.deepEqual(problems, []);
+});
+
+test('a page refused storage plays with the defaults, and M still shows on the sound button',
+  async () => {
+    const { page, problems } = await openPage(browser(), {
+      scripts: [
+        // As a browser with storage switched off for the site: the very property throws.
+        () => Object.defineProperty(window, 'localStorage', {
+          get: () => {
+            throw new DOMException('The operation is insecure.', 'SecurityError');
+          },
+        }),
+      ],
+    });
+    await page.goto(need('FOURFALL_SITE_URL'));
+    await waitFrames(page, 2);
+    assert.deepEqual(await shownChoices(page),
+                     { sound: 'Sound: on', switch: 'hidden', buttons: false });
+    assert.deepEqual(await page.evaluate(() => [fourfall.storage.get('muted'),
+                                                fourfall.storage.set('muted', '1')]),
+                     [null, false]);
+
+    await page.locator('#canvas').click();
+    await page.keyboard.press('Enter');
+    await waitForCanvas(page, playing, 'the status line');
+    await page.keyboard.press('m');
+    await nextFrames(page, 2);
+    assert.equal((await shownChoices(page)).sound, 'Sound: off');
+    assert.equal(await page.evaluate(() => window.fourfall.ended), false);
+    assert.deepEqual(problems, []);
+  });

@@ -1,8 +1,8 @@
 // tests/web/site.test.mjs: the site as a player meets it: installable (manifest and icons), played
 // offline after one visit, replaced whole by a new build, honest about files it cannot get (with
-// Retry), too old a browser told so, keys that belong to whoever has the focus, and a pass that
-// throws ending with the shutdown. Each test serves its own copy of the site on a port of its own,
-// so that its offline copy is its own.
+// Retry), too old a browser or a page opened as a file told so, keys that belong to whoever has
+// the focus, and a pass that throws ending with the shutdown. Each test serves its own copy of the
+// site on a port of its own, so that its offline copy is its own.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
@@ -11,7 +11,7 @@ import {
 import { tmpdir } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
   browserForFile, fieldCells, frames, need, nextFrames, openPage, playing, waitForCanvas,
   waitFrames,
@@ -253,6 +253,20 @@ test('a browser without WebAssembly SIMD is told it is too old, and nothing is d
     assert.match(text, /Chrome.*91.*Firefox.*89.*Safari 16\.4/s);
     assert.deepEqual(requests.filter((p) => /^\/fourfall\.(wasm|data|js|data\.js)$/.test(p)), []);
   });
+
+test('a page opened as a file says to serve it, and downloads nothing of the game', async (t) => {
+  const { dir } = await siteCopy(t);
+  const { page, context } = await openPage(browser());
+  t.after(() => context.close());
+  const requests = [];
+  page.on('request', (request) => requests.push(new URL(request.url()).pathname));
+  await page.goto(pathToFileURL(join(dir, 'index.html')).href);
+  const failed = page.locator('#failed');
+  await failed.waitFor({ state: 'visible', timeout: 20000 });
+  assert.match(await failed.innerText(), /opened as a file.*serve the folder over http or https/s);
+  assert.equal(await page.locator('#retry').isVisible(), false, 'Retry would fail the same way');
+  assert.deepEqual(requests.filter((p) => /\/fourfall\.(wasm|data|js|data\.js)$/.test(p)), []);
+});
 
 // The active field's piece, as columns.
 async function pieceColumns(page) {
