@@ -3,6 +3,7 @@
 #include "app/controller.h"
 
 #include <atomic>
+#include <utility>
 
 #include "app/program.h"
 #include "app/sounds.h"
@@ -50,6 +51,10 @@ FieldSizes fieldSizes(int width, int height) {
 }
 
 void startGame() {
+    // A game after the first starts as the first did: from a fresh record of points, with five
+    // colours in play, and with nothing the last game's timers queued.
+    brel::score = brel::Score{};
+    kiv::event::drop_user_events();
     const FieldSizes sizes = fieldSizes(windowWidth, windowHeight);
     game.newGame(sizes.columns, sizes.rows, sizes.sideColumns, sizes.sideRows);
     for (brel::Grid& grid : game.grids) grid.onLanded = gridLanded;
@@ -57,6 +62,21 @@ void startGame() {
     game.setActive(1);
     program.gameState = Playing;
     playSound(SoundStart);
+}
+
+void keepRecords(Records records) {
+    program.records = std::move(records);
+    program.recordRows.clear();
+    for (size_t i = 0; i < program.records.games.size(); ++i)
+        program.recordRows.push_back(
+            formatRecordRow(static_cast<int>(i) + 1, program.records.games[i]));
+}
+
+void finishGame() {
+    program.result.score = brel::score;
+    Records records = std::move(program.records);
+    program.result.rank = recordGame(records, recordOf(brel::score));
+    keepRecords(std::move(records));
 }
 
 void pauseGame() {
@@ -80,6 +100,7 @@ void gridLanded() {
     if (game.allFull()) {
         program.gameState = GameOver;
         stopTimers();
+        finishGame();
         return;
     }
     uint32_t next = nextGrid(game.activeIndex());

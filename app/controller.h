@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/records.h"
 #include "game/game.h"
 
 namespace fourfall {
@@ -28,9 +29,16 @@ struct FieldSizes {
 };
 FieldSizes fieldSizes(int width, int height);
 
-// Sets up the four fields, starts the gravity and tick timers, makes field 1 active and starts
-// play.
+// Sets up the four fields and a fresh score, starts the gravity and tick timers, makes field 1
+// active and starts play: the first game from the start screen, and every next one the same way.
 void startGame();
+
+// Takes the kept games as the start screen lists them: at start-up, and after a game placed.
+void keepRecords(Records records);
+
+// A game has ended with all four fields full: its result is kept for the game-over screen, and
+// it goes into the kept games when it places among them. A game left by quitting never gets here.
+void finishGame();
 
 // Pauses a game in play: both timers stop and what they queued is dropped, so no drop or tick
 // happens until play goes on. Does nothing on any other screen.

@@ -8,7 +8,7 @@
 
 namespace fourfall {
 
-const std::array<Control, 9> kControls = {{
+const std::array<Control, 10> kControls = {{
     {"Return, a pad's A (bottom) button, the touch button Shape",
      {"start a game", "change the piece's shape (bar across, bar along, square)", "play on",
       nullptr},
@@ -19,9 +19,11 @@ const std::array<Control, 9> kControls = {{
      {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"}},
     {"the opposite arrow", {nullptr, "rotate the piece's colours", nullptr, nullptr}, {}},
     {"the other two arrows", {nullptr, "move the piece along the field", nullptr, nullptr}, {}},
+    // A pad has no N: its Start, which pauses a game, starts the next one once a game has ended.
     {"P, a pad's Start, the touch button Pause",
-     {nullptr, "pause", "play on", nullptr},
+     {nullptr, "pause", "play on", "start a new game"},
      {"p", "P"}},
+    {"N, the touch button New game", {nullptr, nullptr, nullptr, "start a new game"}, {"n", "N"}},
     {"M, a pad's Back or Select, the touch button Sound",
      {"turn sound off or on", "turn sound off or on", "turn sound off or on",
       "turn sound off or on"},

@@ -12,6 +12,8 @@ namespace fourfall {
 inline constexpr int32_t KeyPause = 'p';
 // The letter that turns sound off and on, on every screen.
 inline constexpr int32_t KeyMute = 'm';
+// The letter that starts the next game once one has ended.
+inline constexpr int32_t KeyNewGame = 'n';
 
 // The screens the tables have a column for, in the order of the columns.
 enum ControlScreen : int { OnStartScreen, OnPlaying, OnPaused, OnGameOver, ControlScreens };
@@ -24,7 +26,7 @@ struct Control {
 };
 
 // Every control of the game, in the order the tables list them.
-extern const std::array<Control, 9> kControls;
+extern const std::array<Control, 10> kControls;
 
 // The controls table in the README's form: a Markdown table.
 std::string controlsMarkdown();

@@ -37,6 +37,10 @@ void handleKeyPress(int32_t key, bool& running) {
         if (direction < 0) return;
         game.move(static_cast<uint32_t>(direction));
         playMoveSounds(game.happened);
+    } else if (program.gameState == GameOver) {
+        // The next game, one key away; Return does nothing here. A pad has no N, so its Start,
+        // which gives P, starts it too.
+        if (key == KeyNewGame || key == KeyPause) startGame();
     }
 }
 
@@ -83,9 +87,11 @@ void drawFrame(kiv::video::Surface& screen) {
         case GameOver:
             fillRect(screen, layout.screenRect, kiv::video::rgb(0, 0, 0));
             drawGameOverScreen(screen);
+            drawResultBox(screen, program.result);
             break;
         case StartScreen:
             drawStartScreen(screen);
+            drawRecordsBox(screen, program.recordRows);
             break;
         case Paused:
             drawPausedScreen(screen);

@@ -51,6 +51,8 @@ void startUp(int argc, char** argv) {
     kiv::event::open_joysticks();
     loaded = fourfall::loadAssets();
     fourfall::startSound(mute);
+    // The best games kept by earlier runs, for the start screen to list.
+    fourfall::keepRecords(fourfall::loadRecords());
 }
 
 // Shutdown: both timers go, also when no game ran or the game's end removed them already.

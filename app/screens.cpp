@@ -1,6 +1,8 @@
 // app/screens.cpp: what each screen draws into the frame, in the order the frame is composed.
 #include "app/screens.h"
 
+#include <cstdio>
+
 #include "app/assets.h"
 #include "app/controller.h"
 #include "app/program.h"
@@ -91,6 +93,38 @@ void drawGameOverScreen(Surface& screen) {
     copyPicture(assets.startBackground, screen);
     clearBox(screen, gameOverTextBox);
     printText(screen, assets.font, "Game Over Press Escape to Quit.", 115, 115, 35, white);
+}
+
+void drawResultBox(Surface& screen, const GameResult& result) {
+    static const kiv::video::Color white = rgb(255, 255, 255);
+    static const kiv::video::Color red = rgb(255, 0, 0);
+    static const kiv::video::Color blue = rgb(0, 0, 255);
+    const Rect& box = resultTextBox;
+    clearBox(screen, box);
+    // Every frame formats into the stack: a frame allocates nothing.
+    char line[96];
+    std::snprintf(line, sizeof line, "Score %u  Level %u  Cleared %u", result.score.score,
+                  result.score.level, result.score.cleared);
+    printText(screen, assets.font, line, box.x + 15, box.y + 15, 25, white);
+    if (result.rank == 1)
+        printText(screen, assets.font, "New best!", box.x + 15, box.y + 55, 25, red);
+    else if (result.rank > 1) {
+        std::snprintf(line, sizeof line, "Rank %d of the best games", result.rank);
+        printText(screen, assets.font, line, box.x + 15, box.y + 55, 25, red);
+    }
+    printText(screen, assets.font, "Press N for a New Game", box.x + 15, box.y + 95, 25, blue);
+}
+
+void drawRecordsBox(Surface& screen, const std::vector<std::string>& rows) {
+    if (rows.empty()) return;
+    static const kiv::video::Color white = rgb(255, 255, 255);
+    static const kiv::video::Color red = rgb(255, 0, 0);
+    const Rect& box = recordsTextBox;
+    clearBox(screen, box);
+    printText(screen, assets.font, "Best Games", box.x + 15, box.y + 15, 25, red);
+    for (size_t i = 0; i < rows.size(); ++i)
+        printText(screen, assets.font, rows[i].c_str(), box.x + 15,
+                  box.y + 50 + static_cast<int>(i) * 27, 22, white);
 }
 
 }  // namespace fourfall

@@ -1,6 +1,10 @@
 // app/screens.h: one frame of each screen: start, playing and game over.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "app/program.h"
 #include "kiv/video.h"
 
 namespace fourfall {
@@ -20,5 +24,13 @@ void drawPausedScreen(kiv::video::Surface& screen);
 // The game-over screen, drawn over a black window: the start picture, its colours mixed from the
 // effect pictures.
 void drawGameOverScreen(kiv::video::Surface& screen);
+
+// Our box under the game-over box: the finished game's score, level and cleared count, its place
+// among the kept games, and the key for the next game.
+void drawResultBox(kiv::video::Surface& screen, const GameResult& result);
+
+// Our box under the start screen's box: the kept games, one row each, best first. With none kept
+// it draws nothing, and the start screen is the rules' own frame.
+void drawRecordsBox(kiv::video::Surface& screen, const std::vector<std::string>& rows);
 
 }  // namespace fourfall

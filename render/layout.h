@@ -48,6 +48,12 @@ constexpr Layout makeLayout(int32_t W, int32_t H) {
 inline constexpr Rect startTextBox{100, 100, 350, 150};
 inline constexpr Rect gameOverTextBox{100, 100, 650, 50};
 
+// Our own boxes under those two, in the same style: the result of the game just finished, under
+// the game-over box, and the best games kept, under the start screen's box. Everything outside
+// them stays as the two screens draw it.
+inline constexpr Rect resultTextBox{100, 170, 650, 140};
+inline constexpr Rect recordsTextBox{100, 270, 700, 330};
+
 // The paused screen's box over the middle of a W x H window, where the four fields meet.
 constexpr Rect pausedTextBox(int32_t W, int32_t H) {
     return Rect{W / 2 - 230, H / 2 - 60, 460, 120};

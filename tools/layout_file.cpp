@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
         writeRect(out, "rightRect", layout.rightRect);
         writeRect(out, "startTextBox", startTextBox);
         writeRect(out, "gameOverTextBox", gameOverTextBox);
+        writeRect(out, "resultTextBox", resultTextBox);
+        writeRect(out, "recordsTextBox", recordsTextBox);
         writeRect(out, "pausedTextBox", pausedTextBox(windowWidth, windowHeight));
         writeRect(out, "cell", Rect{0, 0, kCellSize, kCellSize});
         if (!out.flush()) {

@@ -18,6 +18,7 @@
 #include "effects/reference_effects.h"
 #include "game/score.h"
 #include "kiv/random.h"
+#include "render/layout.h"
 #include "render/text.h"
 #include "tests/app/window.h"
 
@@ -268,6 +269,17 @@ std::string firstDifference(const std::vector<Word>& got, const std::vector<Word
     return count == 0 ? "" : std::to_string(count) + " pixels differ, the first " + first;
 }
 
+// The first differing pixel of two frames inside box, or "" when they agree there.
+std::string firstDifferenceIn(const Rect& box, const std::vector<uint32_t>& got,
+                              const std::vector<uint32_t>& want) {
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const size_t i = static_cast<size_t>(y * kWidth + x);
+            if (got[i] != want[i]) return std::to_string(x) + "," + std::to_string(y);
+        }
+    return "";
+}
+
 class Frames : public test::WindowTest {
   protected:
     void SetUp() override {
@@ -297,9 +309,18 @@ class Frames : public test::WindowTest {
         oracle->compose(screen);
 
         const Surface& want = *oracle->frame;
-        const std::vector<uint32_t> wantWords(want.buffer, want.buffer + kWidth * kHeight);
+        std::vector<uint32_t> wantWords(want.buffer, want.buffer + kWidth * kHeight);
         const std::vector<uint32_t> gotWords(this->screen->buffer,
                                              this->screen->buffer + kWidth * kHeight);
+        // Our own boxes, the result under the game-over box and the kept games under the start
+        // screen's, are all that may differ from the rules' frame; inside, they are the box of
+        // our own drawing.
+        if (const Rect* box = oursOn(screen)) {
+            EXPECT_NE(firstDifferenceIn(*box, gotWords, wantWords), "") << "our box is missing";
+            for (int y = box->y; y < box->y + box->h; ++y)
+                for (int x = box->x; x < box->x + box->w; ++x)
+                    wantWords[static_cast<size_t>(y * kWidth + x)] = ourBox(x, y);
+        }
         EXPECT_EQ(firstDifference(gotWords, wantWords), "") << "in the frame";
         std::vector<uint32_t> wantShown(wantWords.size());
         for (size_t i = 0; i < wantWords.size(); ++i) {
@@ -309,6 +330,21 @@ class Frames : public test::WindowTest {
         }
         EXPECT_EQ(firstDifference(test::shownFrame(), wantShown), "") << "in the window";
         return goesOn;
+    }
+
+    // The box of ours that a screen shows, if any.
+    static const Rect* oursOn(GameState screen) {
+        if (screen == GameOver) return &resultTextBox;
+        if (screen == StartScreen && !program.recordRows.empty()) return &recordsTextBox;
+        return nullptr;
+    }
+
+    // What our box holds at (x, y): the frame's own pixel where our text is, and the all-zero
+    // word of its black ground elsewhere.
+    uint32_t ourBox(int x, int y) const {
+        const uint32_t word = screen->buffer[y * kWidth + x];
+        EXPECT_TRUE(word == 0 || (word >> 24) == 255) << x << "," << y << " neither ground nor ink";
+        return word;
     }
 
     // Blocks of every colour in every field, a block of field 2 over one of field 0, a clearing
@@ -372,6 +408,15 @@ TEST_F(Frames, EveryScreenShowsWhatItsRulesCompose) {
 
 // Without a start picture the start screen shows the box and its texts on the window's first,
 // all-zero frame, and the game-over screen its text on black.
+// Kept games add their box to the start screen, and nothing else; with none, the frame is the
+// rules' own (every start frame above).
+TEST_F(Frames, KeptGamesChangeOnlyTheirOwnBox) {
+    Records records;
+    records.games = {{1234, 3, 14, "2026-12-01"}, {99'999'999, 999'999, 9'999'999, "2026-12-18"}};
+    keepRecords(records);
+    EXPECT_TRUE(expectPass(31, StartScreen, "a start frame with two kept games"));
+}
+
 TEST_F(Frames, AMissingStartPictureLeavesTheBoxAndTheTexts) {
     Surface none;
     std::swap(assets.startBackground.buffer, none.buffer);

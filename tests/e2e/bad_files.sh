@@ -65,7 +65,7 @@ run_case() {
     img=$copy/Resources/img
     # Sounds live beside the pictures, in snd/; the game plays them on SDL's dummy driver.
     if [[ $name == *.wav ]]; then img=$copy/Resources/snd; fi
-    export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$E2E_DIR/config
+    export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$E2E_DIR/config XDG_DATA_HOME=$E2E_DIR/data
     # A JPEG cut off in its pixels loads, the missing rows filled in; one cut off in its headers
     # (the small block pictures are) is refused like any other spoilt picture.
     local picture=refused

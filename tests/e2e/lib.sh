@@ -235,7 +235,8 @@ start_xvfb() {
 # another), and it keeps its settings in the scratch directory, not the user's.
 start_game() {
     local cwd=${GAME_CWD:-$E2E_DIR}
-    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$E2E_DIR/config}
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$E2E_DIR/config} \
+        XDG_DATA_HOME=${XDG_DATA_HOME:-$E2E_DIR/data}
     (cd "$cwd" && exec "$FOURFALL" "$@") >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
     GAME_PID=$!
     GAME_STATUS=""

@@ -63,6 +63,8 @@ TEST(Layout, TheBuildsLayoutFileHoldsTheProgramsRectangles) {
         {"rightRect", layout.rightRect},
         {"startTextBox", startTextBox},
         {"gameOverTextBox", gameOverTextBox},
+        {"resultTextBox", resultTextBox},
+        {"recordsTextBox", recordsTextBox},
         {"pausedTextBox", pausedTextBox(windowWidth, windowHeight)},
         {"cell", {0, 0, kCellSize, kCellSize}},
     };

@@ -47,7 +47,7 @@ cp -r "$(dirname "$game")/../Resources" "$copy/Resources"
 frames=$copy/Resources
 # Silent and with settings of its own: a machine without a sound card would have the sound
 # library complain on the error stream, which must stay empty.
-(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" \
+(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data" \
     SDL_VIDEO_DUMMY_SAVE_FRAMES=1 FOURFALL_FIXED_TIME="$seconds" \
     LD_PRELOAD="$out/fixed_time.so" exec "$copy/bin/fourfall") \
     >"$out/frames.out" 2>"$out/frames.err" &
