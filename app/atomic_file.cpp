@@ -62,7 +62,9 @@ FileRead readSmallFile(const std::string& path, size_t maxBytes, std::string& te
     // Non-blocking, so that a pipe put where the file belongs cannot hold the program up.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        // A path through something that is not a folder holds no file either: there is nothing
+        // to set aside, and the save says why it cannot write there.
+        if (errno == ENOENT || errno == ENOTDIR) {
             why.clear();
             return FileRead::Missing;
         }

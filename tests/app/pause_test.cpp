@@ -102,10 +102,18 @@ TEST_F(Pause, TimeStandsStillWhilePausedAndGravityStartsAfreshAfter) {
     EXPECT_EQ(snapshot(), atPause) << "the game moved while paused, or on playing on";
 
     // Gravity counts a whole period (a second at level 1) from playing on: no drop comes early.
+    // A pass of a loaded machine may outlast the period: a drop seen after it counts only when it
+    // came before the period was over.
     const uint32_t y = game.grids[game.activeIndex()].piece.y;
     const uint32_t start = SDL_GetTicks();
-    while (SDL_GetTicks() - start < 400) loopPass(*screen);
-    EXPECT_EQ(game.grids[game.activeIndex()].piece.y, y) << "a drop came before its period";
+    while (SDL_GetTicks() - start < 400) {
+        loopPass(*screen);
+        if (game.grids[game.activeIndex()].piece.y != y) {
+            EXPECT_GE(SDL_GetTicks() - start, brel::FirstGravityPeriod)
+                << "a drop came before its period";
+            break;
+        }
+    }
     EXPECT_EQ(stopTimers(), 2) << "gravity and the tick run again after playing on";
 }
 

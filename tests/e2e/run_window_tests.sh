@@ -127,8 +127,8 @@ status_line_shown() {
         [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ]
 }
 
-# A strip of the window below the text boxes, where only the pictures show.
-picture_strip="0 300 1280 200"
+# A strip of the window below the text boxes, ours too, where only the pictures show.
+picture_strip="0 610 1280 100"
 
 # The start picture moves every frame while the box and its texts stay.
 test_start_screen_animates() {
@@ -178,13 +178,9 @@ test_play_effects() {
     expect_no_errors
 }
 
-# A whole game: every round of the four arrows steps the active field's piece once, whichever
-# field it is, so the fields fill up; then the game-over screen shows and keeps animating, Return
-# changes nothing there, and Escape ends the program with status 0.
-test_game_over() {
-    e2e_begin
-    open_game
-    send_key Return
+# Plays the game in the window until the game-over screen shows: every round of the four arrows
+# steps the active field's piece once, whichever field it is, so the fields fill up.
+play_to_game_over() {
     local keys=() deadline=$((SECONDS + 90))
     for _ in $(seq 50); do keys+=(Down Right Up Left); done
     while :; do
@@ -195,17 +191,105 @@ test_game_over() {
         running "$GAME_PID" || fail "the game ended during play"
         if [ "$SECONDS" -ge "$deadline" ]; then fail "no game over within 90 s ($SHOT)"; fi
     done
+}
+
+# Whether the latest screenshot shows our result box: its black ground with the white line of the
+# game's counters and the blue line of the next game, and the red of a new best.
+result_shown() {
+    local box
+    read -ra box < <(layout_rect resultTextBox)
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 4 ]
+}
+
+# Whether the latest screenshot shows the kept games' box on the start screen: black, with the
+# red heading and white rows, where the picture shows otherwise.
+records_shown() {
+    local box
+    read -ra box < <(layout_rect recordsTextBox)
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 3 ]
+}
+
+# The status line as a digest, from the latest screenshot.
+status_digest() {
+    # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
+    region_digest "$SHOT" $status_rect
+}
+
+# A whole game: the game-over screen shows and keeps animating, with our box of the result under
+# it, a new best; the game is kept in the records file; Return changes nothing there, N starts
+# the next game from level 1, score 0 and nothing cleared; and the next run lists the game on its
+# start screen, where the first run showed none.
+test_game_over() {
+    e2e_begin
+    open_game
+    records_shown && fail "a start screen with no game kept shows a records box"
+    send_key Return
+    wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_shown
+    local first_status
+    first_status=$(status_digest)
+    play_to_game_over
     screenshot game-over.ppm
     local strip
     # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     strip=$(region_digest "$SHOT" $picture_strip)
     # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
     expect_region_changes "$strip" $picture_strip "the game-over picture"
+    wait_for_screen result "$E2E_TIMEOUT" "the result box with a new best" result_shown
+    local kept=$E2E_DIR/data/fourfall/records
+    [ "$(head -n 1 "$kept")" = "fourfall records 1" ] || fail "the records file: $(head -n 3 "$kept")"
+    [ "$(grep -cE '^[0-9]+ [0-9]+ [0-9]+ [0-9]{4}-[0-9]{2}-[0-9]{2}$' "$kept")" = 1 ] ||
+        fail "the records file does not hold the one game: $(cat "$kept")"
     send_key Return
     wait_for_screen still-over "$E2E_TIMEOUT" "the game-over screen after Return" game_over_shown
+    send_key n
+    wait_for_screen next-game "$E2E_TIMEOUT" "the next game" playing_shown
+    [ "$(status_digest)" = "$first_status" ] ||
+        fail "the next game's status line is not the first's: level 1, score 0, cleared 0 ($SHOT)"
     send_key Escape
     stop_game_expect_status 0
     expect_no_errors
+    # The next run lists the game; an unchanged file, since it was not played again.
+    cp "$kept" "$E2E_DIR/kept-before"
+    start_game
+    wait_for_window
+    wait_for_screen listed "$E2E_TIMEOUT" "the kept game on the start screen" records_shown
+    send_key Escape
+    stop_game_expect_status 0
+    expect_no_errors
+    cmp -s "$kept" "$E2E_DIR/kept-before" || fail "a run without a game changed the records file"
+}
+
+# A records file that cannot be understood: one line says so, the start screen lists nothing, the
+# file stays as it was (it is set aside only before a save), and the game ends with status 0.
+test_records_damaged() {
+    e2e_begin
+    mkdir -p "$E2E_DIR/data/fourfall"
+    printf 'not our records\n' >"$E2E_DIR/data/fourfall/records"
+    cp "$E2E_DIR/data/fourfall/records" "$E2E_DIR/damaged-before"
+    open_game
+    screenshot start.ppm
+    records_shown && fail "a damaged file listed games"
+    send_key Escape
+    stop_game_expect_status 0
+    [ "$(grep -c '^Records: ' "$E2E_DIR/game.err")" = 1 ] || fail "not one line on the damaged file"
+    cmp -s "$E2E_DIR/data/fourfall/records" "$E2E_DIR/damaged-before" ||
+        fail "the damaged file was changed"
+}
+
+# A data folder that cannot be made (a file stands where it belongs): the game plays to its end,
+# says once that it cannot keep the game, shows the result and offers the next game all the same.
+test_records_unwritable() {
+    e2e_begin
+    printf 'a file\n' >"$E2E_DIR/data"
+    open_game
+    send_key Return
+    play_to_game_over
+    wait_for_screen result "$E2E_TIMEOUT" "the result box" result_shown
+    send_key n
+    wait_for_screen next-game "$E2E_TIMEOUT" "the next game" playing_shown
+    send_key Escape
+    stop_game_expect_status 0
+    [ "$(grep -c '^Records: ' "$E2E_DIR/game.err")" = 1 ] || fail "not one line on the unwritable folder"
 }
 
 # Without the list of effect pictures the program loads the other pictures, says which file it
