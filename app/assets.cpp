@@ -25,13 +25,6 @@ Assets assets;
 
 namespace {
 
-// A browser page gives the program no thread of its own: there loadAssets reads in place.
-#ifdef __EMSCRIPTEN__
-constexpr bool kCanReadAhead = false;
-#else
-constexpr bool kCanReadAhead = true;
-#endif
-
 // One step of the reading: what its loads wrote to the error stream, then the progress line it
 // writes to the standard output (none when its picture did not load).
 struct ReadStep {
@@ -152,7 +145,7 @@ ReadingAhead ahead;
 }  // namespace
 
 void startLoadingAssets(Assets& into) {
-    if (kCanReadAhead) ahead.start(into);
+    if (readsPicturesAhead()) ahead.start(into);
 }
 
 bool loadAssets(Assets& into) {

@@ -33,6 +33,11 @@ bool loadAssets(Assets& into);
 // in place.
 void startLoadingAssets(Assets& into);
 
+// Whether this target reads the pictures ahead on a thread of their own: the desktop does
+// (desktop_assets.cpp); a browser page, which gives the program no thread of its own, does not
+// (browser_assets.cpp).
+bool readsPicturesAhead();
+
 // Any key release speeds the effects up again, from their first weight: loadAssets starts them
 // slowly.
 void speedUpEffects(Assets& assets);

@@ -7,15 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 namespace fourfall {
 namespace {
@@ -54,14 +49,6 @@ bool parse(const std::string& text, Settings& settings) {
 }
 
 }  // namespace
-
-std::string settingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] != '\0') return std::string(config) + "/fourfall/settings";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/fourfall/settings";
-    return "";
-}
 
 Settings loadSettings(const std::string& path) {
     Settings settings;
@@ -104,44 +91,5 @@ bool saveSettings(const std::string& path, const Settings& settings) {
               << std::flush;
     return false;
 }
-
-#ifdef __EMSCRIPTEN__
-
-// The page's local storage keeps the choice; a page that refuses storage (private windows may)
-// only loses it.
-EM_JS(int, stored_muted, (), {
-    try {
-        return localStorage.getItem("fourfall.muted") != "1" ? 0 : 1;
-    } catch (e) {
-        return 0;
-    }
-});
-EM_JS(void, store_muted, (int muted), {
-    try {
-        localStorage.setItem("fourfall.muted", muted ? "1" : "0");
-    } catch (e) {
-    }
-    if (Module.soundChanged) Module.soundChanged(!!muted);
-});
-
-Settings loadSettings() {
-    return Settings{.muted = stored_muted() != 0};
-}
-
-void saveSettings(const Settings& settings) {
-    store_muted(settings.muted ? 1 : 0);
-}
-
-#else
-
-Settings loadSettings() {
-    return loadSettings(settingsPath());
-}
-
-void saveSettings(const Settings& settings) {
-    saveSettings(settingsPath(), settings);
-}
-
-#endif
 
 }  // namespace fourfall

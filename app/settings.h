@@ -1,5 +1,6 @@
 // app/settings.h: what the player chose and the program keeps between runs: whether sound is
-// muted. On the desktop a small text file, in a browser the page's local storage.
+// muted. On the desktop a small text file (desktop_settings.cpp), in a browser the page's local
+// storage (browser_settings.cpp); the build takes one of the two.
 #pragma once
 
 #include <string>
@@ -10,8 +11,9 @@ struct Settings {
     bool muted = false;
 };
 
-// The settings file: $XDG_CONFIG_HOME/fourfall/settings, or ~/.config/fourfall/settings when
-// XDG_CONFIG_HOME is unset or empty (empty when neither that nor HOME is known).
+// On the desktop, the settings file: $XDG_CONFIG_HOME/fourfall/settings, or
+// ~/.config/fourfall/settings when XDG_CONFIG_HOME is unset or empty (empty when neither that nor
+// HOME is known).
 std::string settingsPath();
 
 // Reads the settings at path. A missing file gives the defaults silently; a file that cannot be

@@ -4,6 +4,7 @@
 #include <bitset>
 
 #include "app/settings.h"
+#include "app/sound_device.h"
 
 namespace fourfall {
 namespace {
@@ -14,22 +15,8 @@ using kiv::audio::Pan;
 constexpr Pan kFieldPans[4] = {kiv::audio::PanCentre, kiv::audio::PanCentre, kiv::audio::PanLeft,
                                kiv::audio::PanRight};
 
-// The device's output: 16-bit stereo at 48 kHz, in buffers of 10 ms on the desktop; a browser
-// asks for a power of two, and its own rate.
+// The device's output: 16-bit stereo at 48 kHz, in buffers of the target's size.
 constexpr int kFrequency = 48000;
-#ifdef __EMSCRIPTEN__
-constexpr int kBufferFrames = 1024;
-#else
-constexpr int kBufferFrames = 480;
-#endif
-
-// A page may start sound only once the player has touched it: there the device opens on the
-// first key press, click or tap, and the browser has no reason to warn about it.
-#ifdef __EMSCRIPTEN__
-constexpr bool kOpenOnGesture = true;
-#else
-constexpr bool kOpenOnGesture = false;
-#endif
 
 kiv::audio::Sound sounds[SoundCount];
 // Whether the program wants sound, and whether the device was tried already.
@@ -101,7 +88,7 @@ namespace {
 
 void openDevice() {
     tried = true;
-    if (!kiv::audio::open_audio(SoundVoices, kFrequency, kBufferFrames)) return;
+    if (!kiv::audio::open_audio(SoundVoices, kFrequency, soundBufferFrames())) return;
     for (int id = 0; id < SoundCount; ++id) kiv::audio::load_sound(sounds[id], soundFiles[id]);
 }
 
@@ -111,7 +98,7 @@ void startSound(bool muteFromCommandLine) {
     const Settings settings = loadSettings();
     kiv::audio::set_muted(settings.muted || muteFromCommandLine);
     wanted = true;
-    if (!kOpenOnGesture) openDevice();
+    if (!soundOpensOnGesture()) openDevice();
 }
 
 void soundGesture() {

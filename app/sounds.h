@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/sound_names.h"
+#include "assets/sound_names.h"
 #include "game/happened.h"
 #include "kiv/audio.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound_names.h"
+#include "assets/sound_names.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sound_names.h"
 #include "app/sounds.h"
+#include "assets/sound_names.h"
 #include "kiv/audio.h"
 
 namespace {

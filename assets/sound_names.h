@@ -1,5 +1,5 @@
-// app/sound_names.h: the game's sounds and their files in Resources/snd, shared by the program and
-// the tool that makes the files.
+// assets/sound_names.h: the game's sounds and their files in Resources/snd, shared by the program
+// and the tool that makes the files.
 #pragma once
 
 #include <cstddef>
