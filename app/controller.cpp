@@ -77,6 +77,7 @@ void finishGame() {
     Records records = std::move(program.records);
     program.result.rank = recordGame(records, recordOf(brel::score));
     keepRecords(std::move(records));
+    if (program.result.rank == 1) playSound(SoundBest);
 }
 
 void pauseGame() {

@@ -84,6 +84,10 @@ void beginSoundPass() {
     startedThisPass.reset();
 }
 
+bool startedInThisPass(SoundId id) {
+    return id >= 0 && id < SoundCount && startedThisPass.test(static_cast<size_t>(id));
+}
+
 namespace {
 
 void openDevice() {

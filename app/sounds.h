@@ -37,8 +37,11 @@ void playSound(SoundId id, uint32_t field = 4);
 // Starts a new pass: every sound may play again.
 void beginSoundPass();
 
+// Whether sound id was started in this pass, muted or not: what an event sounded like.
+bool startedInThisPass(SoundId id);
+
 // Opens the sound device and loads the sounds; muted when the settings or the command line say
-// so. Without a device the game plays silently, after a progress line.
+// so. Without a device the game plays silently, after one warning.
 void startSound(bool muteFromCommandLine);
 
 // Tells sound that the player pressed a key, clicked or tapped: in a browser the device opens

@@ -23,6 +23,7 @@ enum SoundId : int {
     SoundLevel,
     SoundFull,
     SoundOver,
+    SoundBest,
     SoundCount
 };
 
@@ -31,9 +32,10 @@ inline constexpr int ClearSteps = SoundClear6 - SoundClear1 + 1;
 
 // The file of each sound, relative to the resource directory.
 inline constexpr const char* soundFiles[SoundCount] = {
-    "snd/start.wav",  "snd/move.wav",   "snd/colors.wav", "snd/shape.wav",  "snd/refused.wav",
-    "snd/land.wav",   "snd/clear1.wav", "snd/clear2.wav", "snd/clear3.wav", "snd/clear4.wav",
-    "snd/clear5.wav", "snd/clear6.wav", "snd/level.wav",  "snd/full.wav",   "snd/over.wav",
+    "snd/start.wav",   "snd/move.wav",   "snd/colors.wav", "snd/shape.wav",
+    "snd/refused.wav", "snd/land.wav",   "snd/clear1.wav", "snd/clear2.wav",
+    "snd/clear3.wav",  "snd/clear4.wav", "snd/clear5.wav", "snd/clear6.wav",
+    "snd/level.wav",   "snd/full.wav",   "snd/over.wav",   "snd/best.wav",
 };
 
 // The rate and sample format of the files the tool writes: mono, 16-bit.

@@ -22,7 +22,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Equal-tempered notes used below, in Hz.
 constexpr double A3 = 220.00, C4 = 261.63, D4 = 293.66, E4 = 329.63, F4 = 349.23, G4 = 392.00,
-                 A4 = 440.00, C5 = 523.25, E5 = 659.26, G5 = 783.99, A5 = 880.00, CSharp6 = 1108.73;
+                 A4 = 440.00, C5 = 523.25, E5 = 659.26, F5 = 698.46, G5 = 783.99, A5 = 880.00,
+                 C6 = 1046.50, CSharp6 = 1108.73;
 
 struct Sound {
     std::vector<double> samples;
@@ -250,6 +251,29 @@ Sound over() {
     return s;
 }
 
+// A new best game: three quick calls and a held chord in F, a key no other sound uses.
+Sound best() {
+    Sound s(1.0);
+    for (int i = 0; i < 3; ++i)
+        add(s, {.start = 0.12 * i,
+                .length = 0.1,
+                .from = C5,
+                .to = C5,
+                .tau = 0.05,
+                .partials = {1.0, 0.3, 0.1}});
+    for (double note : {F5, A5, C6})
+        add(s, {.start = 0.36,
+                .length = 0.64,
+                .from = note,
+                .to = note,
+                .level = 0.6,
+                .attack = 0.01,
+                .tau = 0.25,
+                .partials = {1.0, 0.2, 0.05}});
+    normalise(s, 0.85);
+    return s;
+}
+
 void put16(std::ofstream& out, uint16_t v) {
     const char bytes[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
     out.write(bytes, 2);
@@ -303,6 +327,8 @@ Sound make(int id) {
             return full();
         case SoundOver:
             return over();
+        case SoundBest:
+            return best();
         default:
             return clear(id - SoundClear1);
     }

@@ -12,6 +12,7 @@
 #include "app/desktop_records.h"
 #include "app/loop.h"
 #include "app/program.h"
+#include "app/sounds.h"
 #include "assets/font_data.h"
 #include "game/score.h"
 #include "kiv/random.h"
@@ -102,8 +103,10 @@ TEST_F(NewGame, TheResultSaysWhereTheGamePlaced) {
     } cases[] = {{5000, 1}, {650, 6}, {100, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.points);
+        beginSoundPass();
         endGame(c.points);
         EXPECT_EQ(program.result.rank, c.rank);
+        EXPECT_EQ(startedInThisPass(SoundBest), c.rank == 1) << "a new best has a sound of its own";
         EXPECT_EQ(program.records.games.size(), 10u);
         EXPECT_EQ(program.recordRows.size(), 10u);
         press(SDLK_p);  // a pad's Start

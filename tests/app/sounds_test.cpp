@@ -109,7 +109,7 @@ constexpr Expected kExpected[] = {
     {SoundClear3, 0.2, 0.5, 0.7, 0.9},    {SoundClear4, 0.2, 0.5, 0.7, 0.9},
     {SoundClear5, 0.2, 0.5, 0.7, 0.9},    {SoundClear6, 0.2, 0.5, 0.7, 0.9},
     {SoundLevel, 0.4, 1.0, 0.7, 0.9},     {SoundFull, 0.3, 0.6, 0.6, 0.9},
-    {SoundOver, 0.6, 1.5, 0.7, 0.9},
+    {SoundOver, 0.6, 1.5, 0.7, 0.9},      {SoundBest, 0.6, 1.5, 0.7, 0.9},
 };
 static_assert(std::size(kExpected) == SoundCount);
 
