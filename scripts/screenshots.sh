@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# scripts/screenshots.sh: takes the README's pictures of the game: the start screen
-# (docs/screenshot.png) and a game in progress (docs/playing.png).
+# scripts/screenshots.sh: takes the desktop game's pictures for the README and docs/: the start
+# screen (docs/screenshot.png), a game in progress (docs/playing.png), that game played to its end
+# with its result under the game-over box (docs/game-over.png), and the start screen of a later
+# run listing the best games kept (docs/start-records.png).
 #
 #   bash scripts/screenshots.sh [PROGRAM]
 #
 # Starts PROGRAM (build/bin/fourfall by default; build it first) on a private X server, waits
-# for the start screen, starts a game, lands a few pieces in every field, and saves both
-# pictures. Needs Xvfb, xdotool and ImageMagick, which scripts/setup.sh installs.
+# for the start screen, starts a game, lands a few pieces in every field, and plays on until all
+# four fields are full. The first run keeps its games in a data folder of its own, empty at the
+# start, so its game is a new best; the second run reads a records file the script writes. Needs
+# Xvfb, xdotool and ImageMagick, which scripts/setup.sh installs.
 #
 # A game shows all eight block colours only from level 6 on, so the script also has the
 # vision_board program beside PROGRAM draw a board with all eight through the game's painter,
@@ -48,8 +52,40 @@ keep_as() {
     echo "wrote docs/$1"
 }
 
+# Waits until the game-over screen shows, playing on meanwhile: every round of the four arrows
+# steps the active field's piece once, whichever field it is, so the fields fill up.
+play_to_game_over() {
+    local keys=() deadline=$((SECONDS + 120))
+    for _ in $(seq 50); do keys+=(Down Right Up Left); done
+    until screenshot over.ppm && game_over_shown; do
+        running "$GAME_PID" || fail "the game ended during play"
+        if [ "$SECONDS" -ge "$deadline" ]; then fail "no game over within 120 s ($SHOT)"; fi
+        focus_window
+        timeout 60 xdotool key --delay 2 "${keys[@]}" || fail "could not type"
+    done
+}
+
+# Whether the latest screenshot shows the box of a finished game that placed among the kept
+# games: its black ground, the white line of the game's counters, the red line of its place
+# ("New best!" or its rank) and the blue line of the next game.
+result_shown() {
+    local box
+    read -ra box < <(layout_rect resultTextBox)
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 4 ]
+}
+
+# Whether the latest screenshot shows the kept games' box under the start screen's box: black,
+# with the red heading and the white rows.
+records_shown() {
+    local box
+    read -ra box < <(layout_rect recordsTextBox)
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 3 ]
+}
+
 e2e_begin
 start_xvfb
+# The first run keeps nothing from earlier ones: its start screen lists no game.
+export XDG_DATA_HOME=$E2E_DIR/data
 start_game
 wait_for_window
 wait_for_frame
@@ -81,6 +117,39 @@ screenshot playing.png
 running "$GAME_PID" || fail "the game ended during play"
 keep_as playing.png
 
+play_to_game_over
+# The result box comes with the game-over screen; the picture above it goes on moving.
+wait_for_screen result "$E2E_TIMEOUT" "the result box" result_shown
+# The run began with no game kept, so a file that holds one game shows a new best.
+kept=$(grep -cE '^[0-9]+ [0-9]+ [0-9]+ [0-9]{4}-[0-9]{2}-[0-9]{2}$' "$XDG_DATA_HOME/fourfall/records") ||
+    fail "no game kept in $XDG_DATA_HOME/fourfall/records"
+[ "$kept" -eq 1 ] || fail "$kept games kept, so the game is no new best"
+sleep 1
+screenshot game-over.png
+result_shown || fail "the result box went away ($SHOT)"
+keep_as game-over.png
+send_key Escape
+stop_game_expect_status 0
+
+# A later run, with a few games kept, best first: its start screen lists them under its box.
+mkdir -p "$E2E_DIR/kept/fourfall"
+cat >"$E2E_DIR/kept/fourfall/records" <<'RECORDS'
+fourfall records 1
+214 9 52 2026-12-14
+171 8 43 2026-12-16
+96 5 25 2026-12-11
+52 3 13 2026-12-17
+20 1 5 2026-12-18
+RECORDS
+export XDG_DATA_HOME=$E2E_DIR/kept
+start_game
+wait_for_window
+wait_for_frame
+wait_for_screen listed "$E2E_TIMEOUT" "the kept games on the start screen" records_shown
+sleep 1
+screenshot start-records.png
+records_shown || fail "the kept games' box went away ($SHOT)"
+keep_as start-records.png
 send_key Escape
 stop_game_expect_status 0
 
