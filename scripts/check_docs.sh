@@ -9,6 +9,10 @@
 #               tree: a word with a / whose first part is one of the tree's top directories or
 #               files (kiv/, tests/e2e/lib.sh, ./scripts/web.sh), or a word that is one of the
 #               top files itself (LICENSE); it is taken from the top of the tree and must exist
+#   functions   in every table whose second and third columns are headed "file" and "function"
+#               (the rule tables of docs/architecture.md): each name in `code` in the function
+#               column, outside parentheses, must stand on a line that is not a comment in one
+#               of the files named in the file column (a Class::member by its member's name)
 #
 # Web addresses are not followed. Paths under build*/ are made by the build, not kept in the tree,
 # and are not checked; nor are words whose first part is no top entry of the tree (installed paths
@@ -132,10 +136,68 @@ for doc in "${docs[@]}"; do
     done <<<"$refs"
 done
 
+# Every row of a "file | function" table, one a line: LINE, a tab, the files, a tab, the names,
+# each list separated by spaces.
+function_rows() {
+    awk '
+        function codes(text, paths,    out, word) {
+            out = ""
+            while (match(text, /`[^`]+`/)) {
+                word = substr(text, RSTART + 1, RLENGTH - 2)
+                text = substr(text, RSTART + RLENGTH)
+                if (!paths || index(word, "/")) out = out (out == "" ? "" : " ") word
+            }
+            return out
+        }
+        /^ ? ? ?(```|~~~)/ { fenced = !fenced; next }
+        fenced { next }
+        !/^\|/ { table = 0; next }
+        {
+            n = split($0, cells, /\|/)
+            for (i = 2; i < n; i++) gsub(/^ +| +$/, "", cells[i])
+            if (n == 5 && cells[3] == "file" && cells[4] == "function") { table = 1; next }
+            if (!table || cells[2] ~ /^-+$/) next
+            names = cells[4]
+            while (gsub(/\([^()]*\)/, "", names)) {}
+            printf "%d\t%s\t%s\n", NR, codes(cells[3], 1), codes(names, 0)
+        }' "$1"
+}
+
+# Whether a line of the file that is not a comment holds the word.
+names_word() {
+    awk -v word="$2" '
+        /^[[:space:]]*\/\// { next }
+        $0 ~ "(^|[^A-Za-z0-9_])" word "([^A-Za-z0-9_]|$)" { found = 1 }
+        END { exit !found }' "$1"
+}
+
+for doc in "${docs[@]}"; do
+    rows=$(function_rows "$doc")
+    while IFS=$'\t' read -r line files names; do
+        [ -n "$line" ] || continue
+        read -ra paths <<<"$files"
+        if [ ${#paths[@]} -eq 0 ] || [ -z "$names" ]; then
+            report "$doc:$line" "a rule without a file or without a function"
+            continue
+        fi
+        for name in $names; do
+            member=${name##*::}
+            found=
+            for path in "${paths[@]}"; do
+                if [ -f "$path" ] && names_word "$path" "$member"; then
+                    found=1
+                    break
+                fi
+            done
+            [ -n "$found" ] || report "$doc:$line" "names $name, which is not in $files"
+        done
+    done <<<"$rows"
+done
+
 if [ "$dead" -gt 0 ]; then
     plural=s
     [ "$dead" -gt 1 ] || plural=
     echo "$dead dead reference$plural in the documentation" >&2
     exit 1
 fi
-echo "Every link and file name in ${docs[*]} is there"
+echo "Every link, file name and function in ${docs[*]} is there"
