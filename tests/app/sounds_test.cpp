@@ -209,8 +209,9 @@ TEST(SoundChoice, EveryGameSoundLoadsIntoTheDevice) {
     kiv::audio::close_audio();
 }
 
-// A pause holds what sounds, and playing on lets it go on: a paused game is silent.
-TEST(SoundChoice, APauseHoldsTheSoundsAndPlayingOnLetsThemGo) {
+// A sound starts once a pass, a pause holds what sounds, and playing on lets it go on: a paused
+// game is silent.
+TEST(SoundChoice, OnceAPassAndHeldWhilePaused) {
     const std::filesystem::path before = std::filesystem::current_path();
     const std::filesystem::path settings =
         std::filesystem::temp_directory_path() / ("fourfall_hold_" + std::to_string(getpid()));
@@ -220,7 +221,9 @@ TEST(SoundChoice, APauseHoldsTheSoundsAndPlayingOnLetsThemGo) {
     program.gameState = Playing;
     beginSoundPass();
     playSound(SoundOver);  // the longest sound, over a second
-    EXPECT_EQ(kiv::audio::playing_voices(), 1);
+    // Events that queued up start each sound once a pass, not once each.
+    playSound(SoundOver);
+    EXPECT_EQ(kiv::audio::playing_voices(), 1) << "a sound started twice in one pass";
     pauseGame();
     EXPECT_EQ(kiv::audio::held_voices(), 1) << "a paused game goes on sounding";
     resumeGame();
