@@ -86,6 +86,8 @@ void pauseGame() {
     // What the timers queued before they stopped, a hidden tab's pile of drops among it, is never
     // applied: a pause stops the clock at the moment it began.
     kiv::event::drop_user_events();
+    // A paused game is silent; its sounds go on where they stopped when play goes on.
+    holdSounds(true);
     program.gameState = Paused;
 }
 
@@ -94,6 +96,7 @@ void resumeGame() {
     // A timer callback that was running while its timer was removed may have queued one more.
     kiv::event::drop_user_events();
     startTimers();
+    holdSounds(false);
     program.gameState = Playing;
 }
 

@@ -22,18 +22,28 @@ const std::array<Control, 10> kControls = {{
     // A pad has no N: its Start, which pauses a game, starts the next one once a game has ended.
     {"P, a pad's Start, the touch button Pause",
      {nullptr, "pause", "play on", "start a new game"},
-     {"p", "P"}},
-    {"N, the touch button New game", {nullptr, nullptr, nullptr, "start a new game"}, {"n", "N"}},
+     {"p", "P"},
+     KeyPause,
+     {NoAction, PauseGame, PlayOn, NewGame}},
+    {"N, the touch button New game",
+     {nullptr, nullptr, nullptr, "start a new game"},
+     {"n", "N"},
+     KeyNewGame,
+     {NoAction, NoAction, NoAction, NewGame}},
     {"M, a pad's Back or Select, the touch button Sound",
      {"turn sound off or on", "turn sound off or on", "turn sound off or on",
       "turn sound off or on"},
-     {"m", "M"}},
+     {"m", "M"},
+     KeyMute,
+     {ToggleSound, ToggleSound, ToggleSound, ToggleSound}},
     // The l key switches the overlay on every screen, but only play shows it.
     {"l",
      {"turn the overlay of play on or off",
       "lay a shifting overlay over the frame, or take it away",
       "turn the overlay of play on or off", nullptr},
-     {"l", "L"}},
+     {"l", "L"},
+     KeyOverlay,
+     {ToggleOverlay, ToggleOverlay, ToggleOverlay, ToggleOverlay}},
     {"the window or the page losing the focus, minimised or hidden",
      {nullptr, "pause", nullptr, nullptr},
      {}},
@@ -70,6 +80,13 @@ std::string escapeHtml(std::string_view text) {
 }
 
 }  // namespace
+
+ControlAction actionForKey(int32_t key, ControlScreen screen) {
+    if (key == 0 || screen < 0 || screen >= ControlScreens) return NoAction;
+    for (const Control& control : kControls)
+        if (control.key == key) return control.actions[static_cast<size_t>(screen)];
+    return NoAction;
+}
 
 std::string controlsMarkdown() {
     std::string out = "| key |";

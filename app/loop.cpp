@@ -17,30 +17,63 @@ namespace {
 
 using namespace kiv::event;
 
+// The column of the controls table for the screen shown.
+ControlScreen shownScreen() {
+    switch (program.gameState) {
+        case StartScreen:
+            return OnStartScreen;
+        case Playing:
+            return OnPlaying;
+        case Paused:
+            return OnPaused;
+        case GameOver:
+            return OnGameOver;
+    }
+    return ControlScreens;
+}
+
+// Carries out what one of our own keys does on this screen; false when it does nothing here.
+bool act(ControlAction action) {
+    switch (action) {
+        case PauseGame:
+            pauseGame();
+            return true;
+        case PlayOn:
+            resumeGame();
+            return true;
+        case NewGame:
+            startGame();
+            return true;
+        case ToggleSound:
+            toggleMute();
+            return true;
+        case ToggleOverlay:
+            program.shiftOverlay = !program.shiftOverlay;
+            return true;
+        case NoAction:
+            break;
+    }
+    return false;
+}
+
 void handleKeyPress(int32_t key, bool& running) {
     if (key == KeyEscape) {
         running = false;
         return;
     }
+    // Our own keys do what the controls table gives them on this screen.
+    if (key != KeyOverlay && act(actionForKey(key, shownScreen()))) return;
     if (program.gameState == StartScreen) {
         if (key == KeyReturn) startGame();
     } else if (program.gameState == Paused) {
         // Return plays on here; it does not also change the piece's shape.
-        if (key == KeyPause || key == KeyReturn) resumeGame();
+        if (key == KeyReturn) resumeGame();
     } else if (program.gameState == Playing) {
-        if (key == KeyPause) {
-            pauseGame();
-            return;
-        }
         const brel::Grid& field = game.grids[game.activeIndex()];
         const int32_t direction = directionForKey(key, field.orientation);
         if (direction < 0) return;
         game.move(static_cast<uint32_t>(direction));
         playMoveSounds(game.happened);
-    } else if (program.gameState == GameOver) {
-        // The next game, one key away; Return does nothing here. A pad has no N, so its Start,
-        // which gives P, starts it too.
-        if (key == KeyNewGame || key == KeyPause) startGame();
     }
 }
 
@@ -53,12 +86,11 @@ void handleEvent(const Event& event, bool& running) {
             break;
         case KindKeyReleased:
             speedUpEffects(assets);
-            if (event.sym == 'l') program.shiftOverlay = !program.shiftOverlay;
+            // The overlay's key acts when it is released.
+            if (event.sym == KeyOverlay) act(actionForKey(KeyOverlay, shownScreen()));
             break;
         case KindKeyPressed:
             soundGesture();
-            // M turns sound off and on, on every screen.
-            if (event.key == KeyMute) toggleMute();
             handleKeyPress(event.key, running);
             break;
         case KindMouseButton:

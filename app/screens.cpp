@@ -119,12 +119,13 @@ void drawRecordsBox(Surface& screen, const std::vector<std::string>& rows) {
     if (rows.empty()) return;
     static const kiv::video::Color white = rgb(255, 255, 255);
     static const kiv::video::Color red = rgb(255, 0, 0);
-    const Rect& box = recordsTextBox;
+    const Rect box = recordsTextBox(static_cast<int32_t>(rows.size()));
     clearBox(screen, box);
     printText(screen, assets.font, "Best Games", box.x + 15, box.y + 15, 25, red);
+    // The rows in the game's own 25-pixel cells: smaller cells would drop the dashes' one row.
     for (size_t i = 0; i < rows.size(); ++i)
         printText(screen, assets.font, rows[i].c_str(), box.x + 15,
-                  box.y + 50 + static_cast<int>(i) * 27, 22, white);
+                  box.y + 45 + static_cast<int>(i) * kRecordRowPitch, 25, white);
 }
 
 }  // namespace fourfall

@@ -116,6 +116,10 @@ void playMoveSounds(const brel::Happened& happened) {
         playSound(moveSound(happened.piece), happened.field);
 }
 
+void holdSounds(bool held) {
+    kiv::audio::pause_sounds(held);
+}
+
 void toggleMute() {
     const bool muted = !kiv::audio::muted();
     kiv::audio::set_muted(muted);

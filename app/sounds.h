@@ -52,6 +52,9 @@ void soundGesture();
 // of the move itself, from the moved field's side.
 void playMoveSounds(const brel::Happened& happened);
 
+// Holds every sound that is playing while the game is paused, or lets them go on.
+void holdSounds(bool held);
+
 // Turns sound off or on, and keeps the choice for the next run.
 void toggleMute();
 

@@ -257,4 +257,8 @@ int playing_voices() {
     return device.open ? Mix_Playing(-1) : 0;
 }
 
+int held_voices() {
+    return device.open ? Mix_Paused(-1) : 0;
+}
+
 }  // namespace kiv::audio

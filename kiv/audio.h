@@ -99,7 +99,10 @@ void pause_sounds(bool paused);
 // the device opens again.
 uint64_t mixed_frames();
 
-// How many voices are sounding now.
+// How many voices are sounding now, held ones among them.
 int playing_voices();
+
+// How many voices pause_sounds holds.
+int held_voices();
 
 }  // namespace kiv::audio

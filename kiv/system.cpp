@@ -279,6 +279,13 @@ int add_timer(int interval, TimerCallback callback) {
     return slot->id;
 }
 
+int running_timers() {
+    const std::lock_guard<std::recursive_mutex> held(timerCalls);
+    int running = 0;
+    for (const TimerSlot& slot : timers) running += slot.serial != 0;
+    return running;
+}
+
 int remove_timer(int id) {
     const int cancelled = SDL_RemoveTimer(id) ? 1 : 0;
     // Taking the lock waits for a call of this timer that had begun; once it is let go, the

@@ -43,7 +43,11 @@ uint32_t get_ticks();
 int add_timer(int interval, TimerCallback callback);
 
 // Cancels a timer; non-zero when a pending timer was cancelled, 0 for an unknown or ended id.
+// Once it returns, the timer's callback is not running and never runs again.
 int remove_timer(int id);
+
+// How many timers run: added, and neither removed nor ended by their callback.
+int running_timers();
 
 // Switches between window and full screen at the stored window size.
 void toggle_fullscreen();

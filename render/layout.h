@@ -52,7 +52,14 @@ inline constexpr Rect gameOverTextBox{100, 100, 650, 50};
 // the game-over box, and the best games kept, under the start screen's box. Everything outside
 // them stays as the two screens draw it.
 inline constexpr Rect resultTextBox{100, 170, 650, 140};
-inline constexpr Rect recordsTextBox{100, 270, 700, 330};
+
+// The kept games' box holds a heading and then one row every this many pixels.
+inline constexpr int32_t kRecordRowPitch = 28;
+
+// The kept games' box for this many rows: no taller than they need, and nothing without rows.
+constexpr Rect recordsTextBox(int32_t rows) {
+    return Rect{100, 270, 700, rows > 0 ? 47 + kRecordRowPitch * rows : 0};
+}
 
 // The paused screen's box over the middle of a W x H window, where the four fields meet.
 constexpr Rect pausedTextBox(int32_t W, int32_t H) {

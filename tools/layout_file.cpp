@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
         writeRect(out, "startTextBox", startTextBox);
         writeRect(out, "gameOverTextBox", gameOverTextBox);
         writeRect(out, "resultTextBox", resultTextBox);
-        writeRect(out, "recordsTextBox", recordsTextBox);
+        // The kept games' box at its largest, and with the one row of a first game kept.
+        writeRect(out, "recordsTextBox", recordsTextBox(10));
+        writeRect(out, "recordsTextBoxOneRow", recordsTextBox(1));
         writeRect(out, "pausedTextBox", pausedTextBox(windowWidth, windowHeight));
         writeRect(out, "cell", Rect{0, 0, kCellSize, kCellSize});
         if (!out.flush()) {

@@ -56,3 +56,38 @@ TEST(ControlsTable, ThePageKeepsTheGamesKeys) {
 }
 
 }  // namespace
+
+// What our own keys do on each screen comes from the table: a table of the cases the loop relies
+// on, and every key of ours is one the page keeps from the browser.
+TEST(ControlsTable, OurKeysActAsTheTableSays) {
+    using namespace fourfall;
+    const struct {
+        int32_t key;
+        ControlScreen screen;
+        ControlAction action;
+    } cases[] = {
+        {KeyPause, OnStartScreen, NoAction},
+        {KeyPause, OnPlaying, PauseGame},
+        {KeyPause, OnPaused, PlayOn},
+        {KeyPause, OnGameOver, NewGame},
+        {KeyNewGame, OnStartScreen, NoAction},
+        {KeyNewGame, OnPlaying, NoAction},
+        {KeyNewGame, OnPaused, NoAction},
+        {KeyNewGame, OnGameOver, NewGame},
+        {KeyMute, OnStartScreen, ToggleSound},
+        {KeyMute, OnGameOver, ToggleSound},
+        {KeyOverlay, OnGameOver, ToggleOverlay},
+        {'a', OnPlaying, NoAction},
+        {0, OnPlaying, NoAction},
+        {KeyPause, ControlScreens, NoAction},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(actionForKey(c.key, c.screen), c.action) << c.key << " on " << c.screen;
+    const std::string keys = pageKeysScript();
+    for (const Control& control : kControls) {
+        if (control.key == 0) continue;
+        EXPECT_NE(keys.find(std::string("'") + static_cast<char>(control.key) + "'"),
+                  std::string::npos)
+            << control.name;
+    }
+}

@@ -315,10 +315,10 @@ class Frames : public test::WindowTest {
         // Our own boxes, the result under the game-over box and the kept games under the start
         // screen's, are all that may differ from the rules' frame; inside, they are the box of
         // our own drawing.
-        if (const Rect* box = oursOn(screen)) {
-            EXPECT_NE(firstDifferenceIn(*box, gotWords, wantWords), "") << "our box is missing";
-            for (int y = box->y; y < box->y + box->h; ++y)
-                for (int x = box->x; x < box->x + box->w; ++x)
+        if (const Rect box = oursOn(screen); box.h > 0) {
+            EXPECT_NE(firstDifferenceIn(box, gotWords, wantWords), "") << "our box is missing";
+            for (int y = box.y; y < box.y + box.h; ++y)
+                for (int x = box.x; x < box.x + box.w; ++x)
                     wantWords[static_cast<size_t>(y * kWidth + x)] = ourBox(x, y);
         }
         EXPECT_EQ(firstDifference(gotWords, wantWords), "") << "in the frame";
@@ -332,11 +332,12 @@ class Frames : public test::WindowTest {
         return goesOn;
     }
 
-    // The box of ours that a screen shows, if any.
-    static const Rect* oursOn(GameState screen) {
-        if (screen == GameOver) return &resultTextBox;
-        if (screen == StartScreen && !program.recordRows.empty()) return &recordsTextBox;
-        return nullptr;
+    // The box of ours that a screen shows; an empty one where it shows none.
+    static Rect oursOn(GameState screen) {
+        if (screen == GameOver) return resultTextBox;
+        if (screen == StartScreen)
+            return recordsTextBox(static_cast<int32_t>(program.recordRows.size()));
+        return Rect{};
     }
 
     // What our box holds at (x, y): the frame's own pixel where our text is, and the all-zero

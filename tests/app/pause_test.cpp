@@ -128,6 +128,10 @@ TEST_F(Pause, AThousandPausesChangeNothing) {
         ASSERT_EQ(program.gameState, Playing);
     }
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(kiv::system::running_timers(), 2) << "a pause left timers running";
+    pauseGame();
+    EXPECT_EQ(kiv::system::running_timers(), 0) << "a paused game has timers running";
+    resumeGame();
     EXPECT_EQ(stopTimers(), 2) << "each pause removes the timers that playing on started";
     EXPECT_EQ(stopTimers(), 0);
 }

@@ -1,14 +1,19 @@
 // The game's sounds as the build makes them, and which sound the game picks for what happened.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/controller.h"
+#include "app/program.h"
 #include "app/sounds.h"
 #include "assets/sound_names.h"
 #include "kiv/audio.h"
@@ -202,6 +207,33 @@ TEST(SoundChoice, EveryGameSoundLoadsIntoTheDevice) {
             << soundFiles[id];
     }
     kiv::audio::close_audio();
+}
+
+// A sound starts once a pass, a pause holds what sounds, and playing on lets it go on: a paused
+// game is silent.
+TEST(SoundChoice, OnceAPassAndHeldWhilePaused) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("fourfall_hold_" + std::to_string(getpid()));
+    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+    ASSERT_EQ(chdir(FOURFALL_RESOURCES_DIR), 0);
+    startSound(false);
+    program.gameState = Playing;
+    beginSoundPass();
+    playSound(SoundOver);  // the longest sound, over a second
+    // Events that queued up start each sound once a pass, not once each.
+    playSound(SoundOver);
+    EXPECT_EQ(kiv::audio::playing_voices(), 1) << "a sound started twice in one pass";
+    pauseGame();
+    EXPECT_EQ(kiv::audio::held_voices(), 1) << "a paused game goes on sounding";
+    resumeGame();
+    EXPECT_EQ(kiv::audio::held_voices(), 0) << "playing on left the sound held";
+    EXPECT_EQ(kiv::audio::playing_voices(), 1);
+    stopTimers();
+    program = ProgramState{};
+    stopSound();
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(settings);
 }
 
 }  // namespace

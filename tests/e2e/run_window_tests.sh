@@ -201,11 +201,11 @@ result_shown() {
     [ "$(region_colours "$SHOT" "${box[@]}")" -eq 4 ]
 }
 
-# Whether the latest screenshot shows the kept games' box on the start screen: black, with the
-# red heading and white rows, where the picture shows otherwise.
+# Whether the latest screenshot shows the kept games' box on the start screen, with the one game
+# kept: black, with the red heading and the white row, where the picture shows otherwise.
 records_shown() {
     local box
-    read -ra box < <(layout_rect recordsTextBox)
+    read -ra box < <(layout_rect recordsTextBoxOneRow)
     [ "$(region_colours "$SHOT" "${box[@]}")" -eq 3 ]
 }
 

@@ -255,23 +255,55 @@ TEST_F(Pads, EachControlGivesItsKey) {
     EXPECT_EQ(keys(), std::vector<std::string>{});
 }
 
-// A held direction repeats as a held key does: not before about a quarter of a second, then about
-// twenty times a second. The bounds are wide: a loaded machine polls late.
+// A held direction repeats as a held key does, each of the four, from the d-pad and the stick
+// alike: not before about a quarter of a second, then about twenty times a second. A held button
+// does not repeat. The bounds are wide: a loaded machine polls late.
 TEST_F(Pads, AHeldDirectionRepeats) {
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 13, SDL_PRESSED), 0);
-    const Uint32 start = SDL_GetTicks();
-    std::vector<Uint32> presses;
-    while (SDL_GetTicks() - start < 750) {
-        for (const std::string& key : keys())
-            if (key == "+" + std::to_string(SDLK_LEFT)) presses.push_back(SDL_GetTicks() - start);
-        SDL_Delay(5);
+    struct Case {
+        const char* what;
+        int button;  // or -1 for the stick
+        Sint16 x, y;
+        SDL_Keycode sym;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"d-pad left", 13, 0, 0, SDLK_LEFT, true},     {"d-pad right", 14, 0, 0, SDLK_RIGHT, true},
+        {"d-pad up", 11, 0, 0, SDLK_UP, true},         {"d-pad down", 12, 0, 0, SDLK_DOWN, true},
+        {"stick down", -1, 0, 30000, SDLK_DOWN, true}, {"Start", 6, 0, 0, SDLK_p, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string press = "+" + std::to_string(c.sym);
+        if (c.button >= 0) {
+            ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, c.button, SDL_PRESSED), 0);
+        } else {
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 0, c.x), 0);
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 1, c.y), 0);
+        }
+        const Uint32 start = SDL_GetTicks();
+        std::vector<Uint32> presses;
+        while (SDL_GetTicks() - start < 600) {
+            for (const std::string& key : keys())
+                if (key == press) presses.push_back(SDL_GetTicks() - start);
+            SDL_Delay(5);
+        }
+        ASSERT_GE(presses.size(), 1u);
+        EXPECT_LT(presses[0], 100u) << "the first press comes at once";
+        if (c.repeats) {
+            ASSERT_GE(presses.size(), 3u) << "held for 600 ms";
+            EXPECT_LE(presses.size(), 10u);
+            EXPECT_GE(presses[1], 200u) << "the first repeat comes after a pause";
+        } else {
+            EXPECT_EQ(presses.size(), 1u) << "a button repeated";
+        }
+        if (c.button >= 0) {
+            ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, c.button, SDL_RELEASED), 0);
+        } else {
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 0, 0), 0);
+            ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 1, 0), 0);
+        }
+        EXPECT_EQ(keys(), std::vector<std::string>{"-" + std::to_string(c.sym)});
     }
-    ASSERT_GE(presses.size(), 4u) << "held for 750 ms";
-    EXPECT_LE(presses.size(), 12u);
-    EXPECT_LT(presses[0], 100u) << "the first press comes at once";
-    EXPECT_GE(presses[1], 200u) << "the first repeat comes after a pause";
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, 13, SDL_RELEASED), 0);
-    EXPECT_EQ(keys(), std::vector<std::string>{"-" + std::to_string(SDLK_LEFT)});
 }
 
 }  // namespace

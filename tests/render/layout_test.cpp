@@ -64,7 +64,8 @@ TEST(Layout, TheBuildsLayoutFileHoldsTheProgramsRectangles) {
         {"startTextBox", startTextBox},
         {"gameOverTextBox", gameOverTextBox},
         {"resultTextBox", resultTextBox},
-        {"recordsTextBox", recordsTextBox},
+        {"recordsTextBox", recordsTextBox(10)},
+        {"recordsTextBoxOneRow", recordsTextBox(1)},
         {"pausedTextBox", pausedTextBox(windowWidth, windowHeight)},
         {"cell", {0, 0, kCellSize, kCellSize}},
     };

@@ -33,6 +33,9 @@ before(() => {
   // Big enough that a download stops halfway when its client gives up.
   writeFileSync(join(site, 'big.data'), Buffer.alloc(8 * 1024 * 1024, 7));
   writeFileSync(join(scratch, 'secret.txt'), 'outside the site\n');
+  // A sibling whose name starts with the site's: outside it all the same.
+  mkdirSync(join(scratch, 'site-private'));
+  writeFileSync(join(scratch, 'site-private', 'secret.txt'), 'outside the site\n');
   mkdirSync(join(scratch, 'elsewhere'));
   writeFileSync(join(scratch, 'elsewhere', 'secret.txt'), 'outside the site\n');
   symlinkSync(join(scratch, 'secret.txt'), join(site, 'out.txt'));
@@ -97,6 +100,8 @@ test('paths out of the folder, missing or undecodable give 404; methods but GET 
       ['GET', '/out.txt', 404], // a link to a file outside
       ['GET', '/outdir/secret.txt', 404], // through a link to a folder outside
       ['GET', '/../secret.txt', 404],
+      ['GET', '/../site-private/secret.txt', 404],
+      ['GET', '/%2e%2e/site-private/secret.txt', 404],
       ['GET', '/%2e%2e/secret.txt', 404],
       ['GET', '/sub/..%2f..%2fsecret.txt', 404],
       ['GET', '/missing.js', 404],
@@ -215,4 +220,21 @@ test('run from a folder whose path has spaces and other characters, it serves', 
   assert.equal(got.status, 200);
   assert.equal(got.body.toString(), readFileSync(join(site, 'index.html'), 'utf8'));
   assert.match(output, /^Serving .* at http:\/\/127\.0\.0\.1:\d+\//);
+});
+
+// The listening sockets of a port in one of the kernel's tables: their local addresses, in the
+// table's hexadecimal form.
+function listeningOn(table, port) {
+  const hex = port.toString(16).toUpperCase().padStart(4, '0');
+  return readFileSync(table, 'utf8').split('\n').slice(1)
+    .map((line) => line.trim().split(/\s+/))
+    .filter((fields) => fields.length > 3 && fields[3] === '0A' && fields[1].endsWith(`:${hex}`))
+    .map((fields) => fields[1].slice(0, fields[1].lastIndexOf(':')));
+}
+
+test('it listens on the loopback address alone, as it says', async (t) => {
+  const port = await served(t);
+  assert.deepEqual(listeningOn('/proc/net/tcp', port), ['0100007F'], 'IPv4: 127.0.0.1 only');
+  // An IPv6 socket on every address would take IPv4 connections from other machines too.
+  assert.deepEqual(listeningOn('/proc/net/tcp6', port), [], 'an IPv6 socket');
 });
