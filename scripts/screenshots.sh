@@ -75,10 +75,11 @@ result_shown() {
 }
 
 # Whether the latest screenshot shows the kept games' box under the start screen's box: black,
-# with the red heading and the white rows.
+# with the red heading and the white rows. The box is as tall as its rows; its heading and first
+# row are where the box of one kept game is.
 records_shown() {
     local box
-    read -ra box < <(layout_rect recordsTextBox)
+    read -ra box < <(layout_rect recordsTextBoxOneRow)
     [ "$(region_colours "$SHOT" "${box[@]}")" -eq 3 ]
 }
 
