@@ -290,16 +290,27 @@ const Kernels& narrowKernels() {
     return kNarrow;
 }
 
-const Kernels* kernelsOfWidth(int width) {
+bool processorHasAvx2() {
+#ifdef ZORN_WIDE_LANES
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
+const Kernels* kernelsOfWidth(int width, bool avx2) {
     if (width == 4) return &kNarrow;
 #ifdef ZORN_WIDE_LANES
-    if (width == 8 && __builtin_cpu_supports("avx2")) return &kWide;
+    // The eight-wide loops are AVX2 instructions: any other processor stops at the first one.
+    if (width == 8 && avx2) return &kWide;
+#else
+    (void)avx2;
 #endif
     return nullptr;
 }
 
-const Kernels& widestKernels() {
-    const Kernels* wide = kernelsOfWidth(8);
+const Kernels& widestKernels(bool avx2) {
+    const Kernels* wide = kernelsOfWidth(8, avx2);
     return wide != nullptr ? *wide : kNarrow;
 }
 

@@ -67,10 +67,14 @@ struct Kernels {
 // The loops four pixels wide: every processor the program runs on has them.
 const Kernels& narrowKernels();
 
-// The widest loops the processor running the program has.
-const Kernels& widestKernels();
+// Whether the processor running the program has AVX2.
+bool processorHasAvx2();
 
-// The loops of a width (4 or 8), or null when the processor cannot run them.
-const Kernels* kernelsOfWidth(int width);
+// The widest loops a processor with AVX2 or without it can run; by default the running one's.
+const Kernels& widestKernels(bool avx2 = processorHasAvx2());
+
+// The loops of a width (4 or 8), or null where a processor with AVX2 or without it cannot run
+// them; by default the running one.
+const Kernels* kernelsOfWidth(int width, bool avx2 = processorHasAvx2());
 
 }  // namespace zorn_lanes

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 
+#include "effects/lane_kernels.h"
 #include "effects/reference_effects.h"
 #include "effects/zorn.h"
 #include "kiv/random.h"
@@ -260,6 +261,23 @@ TEST_P(FastEffects, NoAllocationAfterTheFirstFrame) {
         fx.ColorBlend(s.get());
     }
     EXPECT_EQ(allocations.load(), before);
+}
+
+// The eight-wide loops are AVX2 instructions: a processor without AVX2 is handed the four-wide
+// ones, whatever the build has. Decided here for both kinds of processor, whichever runs the test.
+TEST(LaneChoice, OnlyAProcessorWithAvx2GetsTheEightWideLoops) {
+    using namespace zorn_lanes;
+    EXPECT_EQ(kernelsOfWidth(8, false), nullptr);
+    EXPECT_EQ(&widestKernels(false), &narrowKernels());
+    EXPECT_EQ(kernelsOfWidth(4, false), &narrowKernels());
+    EXPECT_EQ(kernelsOfWidth(4, true), &narrowKernels());
+    if (const Kernels* wide = kernelsOfWidth(8, true)) {
+        EXPECT_EQ(wide->width, 8);
+        EXPECT_EQ(&widestKernels(true), wide);
+    } else {
+        EXPECT_EQ(&widestKernels(true), &narrowKernels()) << "a build without the wide loops";
+    }
+    EXPECT_EQ(widestKernels().width == 8, processorHasAvx2() && kernelsOfWidth(8, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, GamePictures, ::testing::ValuesIn(kSpreads), spreadName);
