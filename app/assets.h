@@ -26,18 +26,6 @@ extern Assets assets;
 // without it; false when the effect pictures cannot be built, after their message.
 bool loadAssets(Assets& into);
 
-// Starts reading the pictures of loadAssets on a thread of their own, so that they are read
-// while the window opens; the next loadAssets(into) waits for them and writes their lines and
-// messages as a reading in place would. The working directory must stay as it is until then.
-// Where no thread can be started, and in a browser, nothing is read ahead and loadAssets reads
-// in place.
-void startLoadingAssets(Assets& into);
-
-// Whether this target reads the pictures ahead on a thread of their own: the desktop does
-// (desktop_assets.cpp); a browser page, which gives the program no thread of its own, does not
-// (browser_assets.cpp).
-bool readsPicturesAhead();
-
 // Any key release speeds the effects up again, from their first weight: loadAssets starts them
 // slowly.
 void speedUpEffects(Assets& assets);
@@ -45,11 +33,6 @@ void speedUpEffects(Assets& assets);
 // Loads the program's assets.
 inline bool loadAssets() {
     return loadAssets(assets);
-}
-
-// Starts reading the program's pictures ahead.
-inline void startLoadingAssets() {
-    startLoadingAssets(assets);
 }
 
 }  // namespace fourfall

@@ -34,8 +34,6 @@ void startUp(int argc, char** argv) {
         // The pictures are then looked for in the current directory.
     }
     kiv::random::seed(static_cast<unsigned>(std::time(nullptr)));
-    // The pictures are read on a second thread while the engine starts and the window opens.
-    fourfall::startLoadingAssets();
     // Without the media library there is no window, no keys and no timers: the program ends with
     // the library's reason (through reportEscapes, status 1).
     if (kiv::system::init_system() != 1)

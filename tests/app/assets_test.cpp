@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/assets.h"
-#include "tests/kiv/refuse_threads.h"
 
 namespace {
 
@@ -141,90 +140,20 @@ std::string mergedOutput(const std::function<void()>& run) {
     return text;
 }
 
-bool samePixels(const kiv::video::Surface* a, const kiv::video::Surface* b) {
-    if (a == nullptr || b == nullptr) return a == b;
-    if (a->width != b->width || a->height != b->height) return false;
-    if (a->buffer == nullptr || b->buffer == nullptr) return a->buffer == b->buffer;
-    return std::memcmp(a->buffer, b->buffer, size_t(a->width) * a->height * 4) == 0;
-}
-
-void expectSameAssets(const fourfall::Assets& a, const fourfall::Assets& b) {
-    EXPECT_TRUE(samePixels(&a.gameBackground, &b.gameBackground));
-    EXPECT_TRUE(samePixels(&a.startBackground, &b.startBackground));
-    for (size_t n = 0; n < std::size(a.blockImages); ++n)
-        EXPECT_TRUE(samePixels(&a.blockImages[n], &b.blockImages[n])) << n;
-    for (size_t k = 0; k < std::size(a.effects.images); ++k)
-        EXPECT_TRUE(samePixels(a.effects.images[k].surface, b.effects.images[k].surface)) << k;
-    EXPECT_EQ(a.effects.blendStep, b.effects.blendStep);
-}
-
-// Reading the pictures ahead on their own thread, or trying to where no thread can be started,
-// gives the same pictures, and the same lines and messages in the same order, as reading them in
-// place. Each step spoils more: a cut start picture (libjpeg's warning falls between its
-// neighbours' lines) and a missing block, then an effect picture that libpng refuses, then no list
-// file at all.
-TEST_F(Loading, ReadingAheadGivesWhatReadingInPlaceGives) {
-    const auto cut = [](const char* name) {
-        const auto size = fs::file_size(name);
-        std::vector<char> bytes(size);
-        std::ifstream(name, std::ios::binary).read(bytes.data(), std::streamsize(size));
-        std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(size / 2));
-    };
-    const struct {
-        const char* name;
-        std::function<void()> spoil;
-        bool loaded;
-    } steps[] = {
-        {"everything present", [] {}, true},
-        {"start picture cut, block 3 missing",
-         [&] {
-             cut("img/start.jpg");
-             fs::remove("img/block3.jpg");
-         },
-         true},
-        {"an effect picture with a broken header",
-         [] {
-             std::fstream png("img/fx.png", std::ios::in | std::ios::out | std::ios::binary);
-             png.seekg(29);  // the header chunk's CRC
-             const int byte = png.get();
-             png.seekp(29);
-             png.put(static_cast<char>(byte ^ 0xFF));
-         },
-         false},
-        {"no list file", [] { fs::remove("img/list.txt"); }, false},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.spoil();
-        fourfall::Assets inPlace, ahead;
-        const std::string written =
-            mergedOutput([&] { EXPECT_EQ(fourfall::loadAssets(inPlace), step.loaded); });
-        const std::string writtenAhead = mergedOutput([&] {
-            fourfall::startLoadingAssets(ahead);
-            EXPECT_EQ(fourfall::loadAssets(ahead), step.loaded);
-        });
-        EXPECT_EQ(writtenAhead, written);
-        expectSameAssets(inPlace, ahead);
-        // Where no thread can be started, the pictures are read in place when they are asked for.
-        fourfall::Assets refused;
-        const int refusedBefore = fourfall::test::refusedThreads();
-        const std::string writtenRefused = mergedOutput([&] {
-            fourfall::test::RefuseThreads refuse;
-            EXPECT_NO_THROW({
-                fourfall::startLoadingAssets(refused);
-                EXPECT_EQ(fourfall::loadAssets(refused), step.loaded);
-            });
-        });
-        EXPECT_GT(fourfall::test::refusedThreads(), refusedBefore) << "no thread was asked for";
-        EXPECT_EQ(writtenRefused, written);
-        expectSameAssets(inPlace, refused);
-        if (std::string(step.name).find("cut") != std::string::npos) {
-            const auto warning = written.find("Premature end of JPEG file\n");
-            ASSERT_NE(warning, std::string::npos) << written;
-            EXPECT_LT(written.find("Background loaded successfully\n"), warning);
-            EXPECT_GT(written.find("img/block1.jpg successfully loaded.\n"), warning);
-        }
-    }
+// A load's messages go to the error stream where it happens, between the progress lines of the
+// pictures before and after it: a cut start picture's warning from libjpeg comes after the
+// background's line and before the first block's.
+TEST_F(Loading, MessagesComeBetweenTheLinesAroundThem) {
+    const auto size = fs::file_size("img/start.jpg");
+    std::vector<char> bytes(size);
+    std::ifstream("img/start.jpg", std::ios::binary).read(bytes.data(), std::streamsize(size));
+    std::ofstream("img/start.jpg", std::ios::binary).write(bytes.data(), std::streamsize(size / 2));
+    fourfall::Assets assets;
+    const std::string written = mergedOutput([&] { EXPECT_TRUE(fourfall::loadAssets(assets)); });
+    const auto warning = written.find("Premature end of JPEG file\n");
+    ASSERT_NE(warning, std::string::npos) << written;
+    EXPECT_LT(written.find("Background loaded successfully\n"), warning);
+    EXPECT_GT(written.find("img/block1.jpg successfully loaded.\n"), warning);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tests/app/no_window_test.sh: the program started where no window can be shown. It must end at
 # once with the window message, the reason on the next line and status 1, and not run unseen until
-# it is killed; also while its pictures are still being read ahead from a list file that never
-# ends (a FIFO nobody writes to), and when the media library itself cannot start (a video driver
-# that does not exist): then with the start message and the library's reason.
+# it is killed; also when its list file is one that never ends (a FIFO nobody writes to), which it
+# must not start reading before it has a window, and when the media library itself cannot start
+# (a video driver that does not exist): then with the start message and the library's reason.
 # Usage: no_window_test.sh --game PATH CASE
 set -euo pipefail
 # shellcheck source=tests/game_option.sh

@@ -60,10 +60,8 @@ int countTimerEvents(void* count, SDL_Event* event) {
 class WholeGame : public test::WindowTest {
   protected:
     void SetUp() override {
-        // As the program does: in the resource directory, the pictures are read on their own
-        // thread while the window opens.
+        // As the program does: the pictures are read in the resource directory.
         ASSERT_EQ(chdir(FOURFALL_RESOURCES_DIR), 0) << FOURFALL_RESOURCES_DIR;
-        startLoadingAssets();
         test::WindowTest::SetUp();
         kiv::random::seed(11);
         testing::internal::CaptureStdout();

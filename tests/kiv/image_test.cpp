@@ -17,10 +17,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "kiv/messages.h"
 #include "kiv/video.h"
 #include "pngsuite_names.h"
 
@@ -720,93 +718,3 @@ TEST_F(ImageFiles, WriteErrorsAreReportedAndLeaveNoFile) {
 }
 
 }  // namespace
-
-// ---- Messages kept for later ---------------------------------------------------------------
-
-// A load under a MessageCapture gives the same result and pixels as one without, and its
-// messages, word for word, end up in the capture instead of the error stream: libjpeg's warning
-// and error, libpng's warning and error, and the engine's own.
-TEST_F(ImageFiles, ACapturedLoadKeepsItsMessagesWordForWord) {
-    std::vector<unsigned char> half = readBytes(kJpegDir / "testorig.jpg");
-    half.resize(half.size() / 2);
-    writeBytes(dir / "half.jpg", half);
-    // A broken CRC is an error in the header chunk and a warning in the gamma chunk.
-    std::vector<unsigned char> png = readBytes(kPngSuite / "basn2c08.png");
-    png[29] ^= 0xFF;  // the first byte of IHDR's CRC
-    writeBytes(dir / "header.png", png);
-    png[29] ^= 0xFF;
-    const auto gamma =
-        std::search(png.begin(), png.end(), std::begin("gAMA"), std::end("gAMA") - 1);
-    ASSERT_NE(gamma, png.end());
-    gamma[8] ^= 0xFF;  // after the chunk's name and its four bytes of data
-    writeBytes(dir / "gamma.png", png);
-    const std::string files[] = {(dir / "half.jpg").string(),
-                                 testFile(kJpegDir / "monkey12.jpg").string(),
-                                 testFile(kPngSuite / "xcsn0g01.png").string(),
-                                 testFile(kPngSuite / "xhdn0g08.png").string(),
-                                 (dir / "header.png").string(),
-                                 (dir / "gamma.png").string()};
-    for (const std::string& file : files) {
-        SCOPED_TRACE(file);
-        Surface inPlace, captured;
-        ::testing::internal::CaptureStderr();
-        const int inPlaceResult = loadImage(inPlace, file);
-        const std::string written = ::testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(written.empty());
-
-        std::string kept = "before\n";
-        ::testing::internal::CaptureStderr();
-        int capturedResult;
-        {
-            kiv::video::MessageCapture capture(kept);
-            capturedResult = loadImage(captured, file);
-        }
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(kept, "before\n" + written);
-        EXPECT_EQ(capturedResult, inPlaceResult);
-        ASSERT_EQ(captured.width, inPlace.width);
-        ASSERT_EQ(captured.height, inPlace.height);
-        if (inPlace.buffer != nullptr) {
-            EXPECT_EQ(std::memcmp(captured.buffer, inPlace.buffer,
-                                  size_t(inPlace.width) * inPlace.height * 4),
-                      0);
-        }
-
-        // Once the capture is gone the messages go to the error stream again.
-        Surface again;
-        ::testing::internal::CaptureStderr();
-        loadImage(again, file);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), written);
-    }
-}
-
-// A capture holds the messages of its own thread only.
-TEST(MessageCapture, KeepsOnlyItsOwnThreadsMessages) {
-    std::string kept;
-    kiv::video::MessageCapture capture(kept);
-    ::testing::internal::CaptureStderr();
-    std::thread([] { kiv::video::reportMessage("from the other thread\n"); }).join();
-    kiv::video::reportMessage("from this thread\n");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "from the other thread\n");
-    EXPECT_EQ(kept, "from this thread\n");
-}
-
-// The innermost capture takes the messages; the one it hid takes them again once it is gone.
-TEST(MessageCapture, NestedCapturesTakeTurns) {
-    std::string outer;
-    std::string inner;
-    {
-        kiv::video::MessageCapture outerCapture(outer);
-        kiv::video::reportMessage("a\n");
-        {
-            kiv::video::MessageCapture innerCapture(inner);
-            kiv::video::reportMessage("b\n");
-        }
-        kiv::video::reportMessage("c\n");
-    }
-    ::testing::internal::CaptureStderr();
-    kiv::video::reportMessage("d\n");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "d\n");
-    EXPECT_EQ(outer, "a\nc\n");
-    EXPECT_EQ(inner, "b\n");
-}
