@@ -1,4 +1,4 @@
-// app/browser_settings.cpp: where a browser keeps the settings: the page's local storage.
+// app/browser_settings.cpp: where a browser keeps the settings: the page's storage.
 #include <emscripten.h>
 
 #include "app/settings.h"
@@ -6,19 +6,15 @@
 namespace fourfall {
 namespace {
 
-// A page that refuses storage (private windows may) only loses the choice.
+// The page keeps the choice through its storage hooks (Module.storage, by the short names of
+// web/storage.js); a page refused storage (private windows may), or without the hooks, only
+// loses it.
 EM_JS(int, stored_muted, (), {
-    try {
-        return localStorage.getItem("fourfall.muted") != "1" ? 0 : 1;
-    } catch (e) {
-        return 0;
-    }
+    if (!Module.storage) return 0;
+    return Module.storage.get("muted") == "1" ? 1 : 0;
 });
 EM_JS(void, store_muted, (int muted), {
-    try {
-        localStorage.setItem("fourfall.muted", muted ? "1" : "0");
-    } catch (e) {
-    }
+    if (Module.storage) Module.storage.set("muted", muted ? "1" : "0");
     if (Module.soundChanged) Module.soundChanged(!!muted);
 });
 

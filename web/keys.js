@@ -15,6 +15,7 @@
     down: {key: 'ArrowDown', code: 'ArrowDown', keyCode: 40},
     shape: {key: 'Enter', code: 'Enter', keyCode: 13},
     pause: {key: 'p', code: 'KeyP', keyCode: 80},
+    newgame: {key: 'n', code: 'KeyN', keyCode: 78},
     sound: {key: 'm', code: 'KeyM', keyCode: 77},
     quit: {key: 'Escape', code: 'Escape', keyCode: 27},
   };

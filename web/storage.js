@@ -9,6 +9,10 @@
   const KEYS = {
     muted: 'fourfall.muted',  // "1" when the player turned the sound off, else "0"
     touch: 'fourfall.touch',  // "1" or "0": the touch buttons switched on or off by hand
+    // The best games, in the text of the desktop's records file (the game writes and checks it).
+    records: 'fourfall.records',
+    // A table the game could not read, set aside whole before the game saved a new one.
+    recordsDamaged: 'fourfall.records.damaged',
   };
 
   // The storage key of a short name; a name not listed is a mistake in the caller, said loudly

@@ -1,8 +1,9 @@
 // web/touch.js: the buttons a touch screen plays with. Each sends the game the key press and
 // release the keyboard would, on the canvas where the game hears its keys, so that everything a
 // key does works unchanged. A held arrow repeats as a held key does. Quit asks for a second tap,
-// so that a stray touch never ends a game. The buttons show on a touch screen; a switch in the
-// header shows or hides them by hand, and the choice is kept.
+// so that a stray touch never ends a game. New game shows only once a game is over. The buttons
+// show on a touch screen; a switch in the header shows or hides them by hand, and the choice is
+// kept.
 'use strict';
 (() => {
   // A browser that cannot run the game gets no buttons for it.
@@ -125,6 +126,15 @@
     canvas.focus({ preventScroll: true });
   });
   show(chosen === null ? touchScreen : chosen === '1');
+
+  // New game does something only once a game is over, and shows only then. Elsewhere it keeps its
+  // place unseen, so that no button moves under a finger when a game ends or starts.
+  const fourfall = window.fourfall;
+  const newGame = document.querySelector('.touch-key[data-key="newgame"]');
+  const offerNewGame = () =>
+    newGame.classList.toggle('offered', fourfall.state === 'game over' && !fourfall.ended);
+  window.addEventListener('fourfallstate', offerNewGame);
+  offerNewGame();
 
   // The sound button shows the game's sound as the header's does.
   const soundKey = document.querySelector('.touch-key[data-key="sound"]');

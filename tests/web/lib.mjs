@@ -28,10 +28,13 @@ export const WIDTH = layout.screenRect.w;
 export const HEIGHT = layout.screenRect.h;
 
 // The rectangles the game draws, as (x, y, w, h) in canvas pixels: the status line's black
-// background, the start and game-over screens' text boxes and the four fields.
+// background, the start and game-over screens' text boxes, the boxes under them (a finished
+// game's result, the best games kept) and the four fields.
 export const statusRect = layout.statusRect;
 export const startBox = layout.startTextBox;
 export const gameOverBox = layout.gameOverTextBox;
+export const resultBox = layout.resultTextBox;
+export const recordsBox = layout.recordsTextBox;
 export const fieldRects = [layout.topRect, layout.bottomRect, layout.leftRect, layout.rightRect];
 export const CELL = layout.cell.w;
 
@@ -202,14 +205,16 @@ function offset(image, x, y) {
 }
 
 // The number of pixels, in the rectangle or everywhere, whose colour differs between two images,
-// only those outside the rectangle 'except' when one is given, and the first of them.
+// only those outside the rectangle (or each of the list of rectangles) 'except' when one is
+// given, and the first of them.
 export function differences(a, b, { rect, except } = {}) {
   const area = rect || { x: a.left, y: a.top, w: a.width, h: a.height };
+  const skipped = except ? [except].flat() : [];
   let count = 0;
   let first = null;
   for (let y = area.y; y < area.y + area.h; ++y) {
     for (let x = area.x; x < area.x + area.w; ++x) {
-      if (except && inside(except, x, y)) continue;
+      if (skipped.some((r) => inside(r, x, y))) continue;
       const i = offset(a, x, y);
       const j = offset(b, x, y);
       const same = a.data[i] === b.data[j] && a.data[i + 1] === b.data[j + 1] &&
@@ -381,6 +386,13 @@ export async function waitForPaused(page, what, timeout = 20000) {
     assert.ok(Date.now() < end, `${what} did not show within ${timeout / 1000} s`);
     await page.waitForTimeout(50);
   }
+}
+
+// Waits until the game has told the page it shows screen state ('start', 'playing', 'paused' or
+// 'game over').
+export async function waitForState(page, state, what, timeout = 10000) {
+  await page.waitForFunction((s) => window.fourfall.state === s, state, { timeout })
+    .catch(() => assert.fail(`${what}: the game did not show screen ${state}`));
 }
 
 // Reads the canvas after each new frame until check holds for it; fails with what after timeout.

@@ -1,21 +1,22 @@
 // tests/web/phone.test.mjs: the page on a phone and the canvas's size on every screen. A phone
 // (844x390 CSS pixels, three device pixels each, touch) shows its buttons beside the whole
 // canvas, held upright below it; the buttons play the game as the keys do, a held arrow repeats,
-// quit asks twice, and the screen is kept on while a game is played. Without touch there are no
-// buttons, and the canvas is a whole multiple of its pixels where one fits.
+// quit asks twice, New game shows only once a game is over and starts the next, and the screen is
+// kept on while a game is played. Without touch there are no buttons, and the canvas is a whole
+// multiple of its pixels where one fits.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  browserForFile, fieldCells, frames, need, nextFrames, openGame, playing, waitForCanvas,
-  waitFrames,
+  browserForFile, fieldCells, frames, need, nextFrames, openGame, playing, playToGameOver,
+  waitForCanvas, waitForState, waitFrames,
 } from './lib.mjs';
 
 const browser = browserForFile();
 
 const KEYS = ['up', 'left', 'right', 'down', 'quit', 'sound', 'pause', 'shape'];
 
-// Where things are on the page, in CSS pixels.
-function boxes(page) {
+// Where things are on the page, in CSS pixels; of the buttons, those named.
+function boxes(page, keys = KEYS) {
   return page.evaluate((keys) => {
     const box = (element) => {
       const r = element.getBoundingClientRect();
@@ -35,7 +36,7 @@ function boxes(page) {
       controlsTable: box(document.getElementById('controls')).shown,
       view: { width: innerWidth, height: innerHeight, ratio: devicePixelRatio },
     };
-  }, KEYS);
+  }, keys);
 }
 
 function within(inner, outer, what) {
@@ -49,7 +50,7 @@ async function touchSession(page) {
   const session = await page.context().newCDPSession(page);
   const send = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const centre = async (key) => {
-    const b = (await boxes(page)).buttons[key];
+    const b = (await boxes(page, [key])).buttons[key];
     return { x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2 };
   };
   return {
@@ -105,11 +106,6 @@ function recordWakeLock() {
 }
 
 const wakeLocks = (page) => page.evaluate(() => window.wakeLocksHeld);
-
-async function waitForState(page, state, what) {
-  await page.waitForFunction((s) => window.fourfall.state === s, state, { timeout: 10000 })
-    .catch(() => assert.fail(`${what}: the game did not show screen ${state}`));
-}
 
 test('a phone: the buttons beside the canvas or below it, taps play, a held arrow repeats, '
      + 'quit asks twice, the screen stays on while playing', async (t) => {
@@ -260,6 +256,61 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
     assert.equal(await page.evaluate(() => window.fourfall.status), 0);
     assert.equal(await wakeLocks(page), 0, 'the screen is kept on after the end');
   });
+  assert.deepEqual(problems, []);
+});
+
+test('a phone: New game shows only once a game is over, in a place kept for it, and a tap on it '
+     + 'starts the next game', async () => {
+  const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'), {
+    viewport: { width: 844, height: 390 },
+    device: { deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  });
+  const fingers = await touchSession(page);
+  const all = [...KEYS, 'newgame'];
+  // Where the buttons are held sideways and upright, back sideways after.
+  const VIEWS = [{ width: 844, height: 390 }, { width: 390, height: 844 }];
+  const layouts = async () => {
+    const seen = [];
+    for (const view of [...VIEWS, VIEWS[0]]) {
+      await page.setViewportSize(view);
+      await nextFrames(page, 2);
+      seen.push(await boxes(page, all));
+    }
+    return seen.slice(0, VIEWS.length);
+  };
+  const places = (at) => Object.fromEntries(KEYS.map((k) => [k, [at.buttons[k].left, at.buttons[k].top]]));
+  const first = await layouts();
+  // The other buttons keep their places on every screen, so that none moves under a finger; New
+  // game is a whole button of its own, on the screen and clear of the others.
+  const check = async (screen, offered) => {
+    for (const [i, at] of (await layouts()).entries()) {
+      const what = `${screen}, ${at.view.width}x${at.view.height}`;
+      const b = at.buttons.newgame;
+      assert.equal(b.shown, offered, `${what}: New game shown is not ${offered}`);
+      assert.deepEqual(places(at), places(first[i]), `${what}: the other buttons moved`);
+      if (!offered) continue;
+      assert.ok(b.width >= 44 && b.height >= 44, `${what}: New game is ${b.width}x${b.height}`);
+      within(b, at.view, `${what}: New game`);
+      for (const key of KEYS) {
+        const o = at.buttons[key];
+        assert.ok(o.right <= b.left || o.left >= b.right || o.bottom <= b.top || o.top >= b.bottom,
+          `${what}: New game covers the ${key} button`);
+      }
+    }
+  };
+
+  await check('the start screen', false);
+  await fingers.hold('shape');
+  await waitForState(page, 'playing', 'after shape');
+  await check('a game in play', false);
+  await playToGameOver(page);
+  await waitForState(page, 'game over', 'at the end of the game');
+  await check('the game-over screen', true);
+
+  await fingers.hold('newgame');
+  await waitForState(page, 'playing', 'after a tap on New game');
+  await waitForCanvas(page, playing, 'the status line after a tap on New game');
+  await check('the next game', false);
   assert.deepEqual(problems, []);
 });
 

@@ -307,9 +307,12 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'canvas');
   await page.evaluate(() => document.exitFullscreen());
 
-  // Focus elsewhere, then a click on the canvas: Return starts a game, Left moves its piece.
+  // Focus elsewhere, then a click on the canvas: Return starts a game, Left moves its piece, and
+  // Down scrolls nothing. (Tab through the page below the canvas may have scrolled it a little
+  // already, and a page as tall as the controls table makes it stays so after full screen.)
   await page.locator('#fullscreen').focus();
   await page.locator('#canvas').click();
+  const scrolled = await page.evaluate(() => window.scrollY);
   await page.keyboard.press('Enter');
   await waitForCanvas(page, playing, 'the status line');
   const start = await pieceColumns(page);
@@ -317,7 +320,9 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   await page.keyboard.press('ArrowLeft');
   await nextFrames(page, 3);
   assert.deepEqual(await pieceColumns(page), start.map((c) => c - 1), 'Left did not move the piece');
-  assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page scrolled');
+  await page.keyboard.press('ArrowDown');
+  await nextFrames(page, 3);
+  assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'the page scrolled');
   assert.deepEqual(problems, []);
 });
 
