@@ -2,13 +2,15 @@
 // the web page show it in.
 #include "app/controls.h"
 
+#include "kiv/event.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
 namespace fourfall {
 
-const std::array<Control, 10> kControls = {{
+const std::array<Control, 11> kControls = {{
     {"Return, a pad's A (bottom) button, the touch button Shape",
      {"start a game", "change the piece's shape (bar across, bar along, square)", "play on",
       nullptr},
@@ -19,11 +21,16 @@ const std::array<Control, 10> kControls = {{
      {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"}},
     {"the opposite arrow", {nullptr, "rotate the piece's colours", nullptr, nullptr}, {}},
     {"the other two arrows", {nullptr, "move the piece along the field", nullptr, nullptr}, {}},
-    // A pad has no N: its Start, which pauses a game, starts the next one once a game has ended.
-    {"P, a pad's Start, the touch button Pause",
-     {nullptr, "pause", "play on", "start a new game"},
+    {"P, the touch button Pause",
+     {nullptr, "pause", "play on", nullptr},
      {"p", "P"},
      KeyPause,
+     {NoAction, PauseGame, PlayOn, NoAction}},
+    // A pad has no N: its Start, which pauses a game, starts the next one once a game has ended.
+    {"a pad's Start, a keyboard's Play key",
+     {nullptr, "pause", "play on", "start a new game"},
+     {},
+     kiv::event::KeyPlay,
      {NoAction, PauseGame, PlayOn, NewGame}},
     {"N, the touch button New game",
      {nullptr, nullptr, nullptr, "start a new game"},

@@ -36,7 +36,7 @@ struct Control {
 };
 
 // Every control of the game, in the order the tables list them.
-extern const std::array<Control, 10> kControls;
+extern const std::array<Control, 11> kControls;
 
 // What our own key does on the screen; NoAction for any other key.
 ControlAction actionForKey(int32_t key, ControlScreen screen);

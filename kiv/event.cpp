@@ -34,10 +34,11 @@ std::array<SDL_GameController*, kMaxJoysticks> controllers{};
 int32_t slotCount = 0;
 
 // What a standard pad's controls give as keys: the d-pad and the left stick the arrows, the
-// bottom face button Return, Start the pause and Back the sound.
+// bottom face button Return, Start the keyboard's Play key and Back the sound.
 enum PadKey : int { PadLeft, PadRight, PadUp, PadDown, PadReturn, PadPause, PadSound, PadKeys };
 constexpr SDL_Keycode kPadKeySyms[PadKeys] = {SDLK_LEFT,   SDLK_RIGHT, SDLK_UP, SDLK_DOWN,
-                                              SDLK_RETURN, SDLK_p,     SDLK_m};
+                                              SDLK_RETURN, KeyPlay,    SDLK_m};
+static_assert(KeyPlay == SDLK_AUDIOPLAY, "a pad's Start is the keyboard's Play key");
 constexpr SDL_GameControllerButton kPadButtons[PadKeys] = {
     SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
     SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,

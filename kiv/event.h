@@ -16,6 +16,10 @@ enum Key : int32_t {
     KeyEscape = 7,
 };
 
+// The key a pad's Start gives: the media library's code of a keyboard's Play key, which a
+// keyboard that has one gives too. Not an engine code: a key outside the table keeps its own.
+inline constexpr int32_t KeyPlay = 0x40000105;
+
 // Event kinds. KindUser carries a code that the program itself posted with post_user_event.
 enum Kind : int32_t {
     KindOther = 0,

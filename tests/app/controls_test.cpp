@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/controls.h"
+#include "kiv/event.h"
 
 namespace {
 
@@ -69,7 +70,10 @@ TEST(ControlsTable, OurKeysActAsTheTableSays) {
         {KeyPause, OnStartScreen, NoAction},
         {KeyPause, OnPlaying, PauseGame},
         {KeyPause, OnPaused, PlayOn},
-        {KeyPause, OnGameOver, NewGame},
+        {KeyPause, OnGameOver, NoAction},
+        {kiv::event::KeyPlay, OnPlaying, PauseGame},
+        {kiv::event::KeyPlay, OnPaused, PlayOn},
+        {kiv::event::KeyPlay, OnGameOver, NewGame},
         {KeyNewGame, OnStartScreen, NoAction},
         {KeyNewGame, OnPlaying, NoAction},
         {KeyNewGame, OnPaused, NoAction},
@@ -85,7 +89,8 @@ TEST(ControlsTable, OurKeysActAsTheTableSays) {
         EXPECT_EQ(actionForKey(c.key, c.screen), c.action) << c.key << " on " << c.screen;
     const std::string keys = pageKeysScript();
     for (const Control& control : kControls) {
-        if (control.key == 0) continue;
+        // The Play key is a pad's Start: the page hears of pads, not of that key.
+        if (control.key == 0 || control.key == kiv::event::KeyPlay) continue;
         EXPECT_NE(keys.find(std::string("'") + static_cast<char>(control.key) + "'"),
                   std::string::npos)
             << control.name;

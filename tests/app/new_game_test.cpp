@@ -1,5 +1,5 @@
 // Between games: a game played to its end keeps its result and, when it places, goes into the
-// kept games; N (or P, a pad's Start) starts the next game exactly as Return starts the first.
+// kept games; N (or a pad's Start) starts the next game exactly as Return starts the first.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ TEST_F(NewGame, AFinishedGameIsKeptAndNStartsTheNextAsReturnStartedTheFirst) {
     EXPECT_NE(keptFile().find("1234 3 14 "), std::string::npos) << keptFile();
     EXPECT_EQ(stopTimers(), 0) << "the end of the game stopped both timers";
 
-    // Return and keys other than N and P do nothing on the game-over screen.
-    for (SDL_Keycode sym : {SDLK_RETURN, SDLK_SPACE, SDLK_LEFT, SDLK_a}) {
+    // Return, P and keys other than N do nothing on the game-over screen.
+    for (SDL_Keycode sym : {SDLK_RETURN, SDLK_p, SDLK_SPACE, SDLK_LEFT, SDLK_a}) {
         press(sym);
         EXPECT_EQ(program.gameState, GameOver) << sym;
     }
@@ -109,7 +109,7 @@ TEST_F(NewGame, TheResultSaysWhereTheGamePlaced) {
         EXPECT_EQ(startedInThisPass(SoundBest), c.rank == 1) << "a new best has a sound of its own";
         EXPECT_EQ(program.records.games.size(), 10u);
         EXPECT_EQ(program.recordRows.size(), 10u);
-        press(SDLK_p);  // a pad's Start
+        press(SDLK_AUDIOPLAY);  // a pad's Start
         ASSERT_EQ(program.gameState, Playing);
     }
 }

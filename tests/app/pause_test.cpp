@@ -161,18 +161,15 @@ TEST_F(Pause, WhatEachKeyDoesWhilePaused) {
     EXPECT_FALSE(loopPass(*screen));
 }
 
-// P pauses only a game in play. On the start screen it does nothing; once a game has ended it
-// starts the next, as N does, since a pad's Start gives P and a pad has no N. Losing the focus
-// changes neither screen.
-TEST_F(Pause, PElsewhereThanInPlay) {
+TEST_F(Pause, PDoesNothingOnTheStartAndGameOverScreens) {
     for (GameState screenState : {StartScreen, GameOver}) {
         stopTimers();
         program.gameState = screenState;
+        press(SDLK_p);
+        EXPECT_EQ(program.gameState, screenState);
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         loopPass(*screen);
         EXPECT_EQ(program.gameState, screenState) << "losing the focus changes no other screen";
-        press(SDLK_p);
-        EXPECT_EQ(program.gameState, screenState == GameOver ? Playing : StartScreen);
     }
 }
 

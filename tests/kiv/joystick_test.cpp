@@ -222,7 +222,7 @@ TEST_F(Pads, EachControlGivesItsKey) {
     const Case cases[] = {
         {"A", 0, 0, 0, SDLK_RETURN},
         {"Back", 4, 0, 0, SDLK_m},
-        {"Start", 6, 0, 0, SDLK_p},
+        {"Start", 6, 0, 0, SDLK_AUDIOPLAY},
         {"d-pad up", 11, 0, 0, SDLK_UP},
         {"d-pad down", 12, 0, 0, SDLK_DOWN},
         {"d-pad left", 13, 0, 0, SDLK_LEFT},
@@ -269,7 +269,7 @@ TEST_F(Pads, AHeldDirectionRepeats) {
     const Case cases[] = {
         {"d-pad left", 13, 0, 0, SDLK_LEFT, true},     {"d-pad right", 14, 0, 0, SDLK_RIGHT, true},
         {"d-pad up", 11, 0, 0, SDLK_UP, true},         {"d-pad down", 12, 0, 0, SDLK_DOWN, true},
-        {"stick down", -1, 0, 30000, SDLK_DOWN, true}, {"Start", 6, 0, 0, SDLK_p, false},
+        {"stick down", -1, 0, 30000, SDLK_DOWN, true}, {"Start", 6, 0, 0, SDLK_AUDIOPLAY, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
