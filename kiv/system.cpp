@@ -273,8 +273,10 @@ int add_timer(int interval, TimerCallback callback) {
         }
     if (slot == nullptr) return 0;
     *slot = TimerSlot{++lastTimerSerial, 0, callback};
-    slot->id = SDL_AddTimer(static_cast<Uint32>(interval), runTimer,
-                            reinterpret_cast<void*>(static_cast<uintptr_t>(slot->serial)));
+    // The serial rides in SDL's pointer-sized argument and is never dereferenced.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    void* serial = reinterpret_cast<void*>(static_cast<uintptr_t>(slot->serial));
+    slot->id = SDL_AddTimer(static_cast<Uint32>(interval), runTimer, serial);
     if (slot->id == 0) *slot = TimerSlot{};
     return slot->id;
 }

@@ -274,7 +274,7 @@ std::string firstDifferenceIn(const Rect& box, const std::vector<uint32_t>& got,
                               const std::vector<uint32_t>& want) {
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {
-            const size_t i = static_cast<size_t>(y * kWidth + x);
+            const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
             if (got[i] != want[i]) return std::to_string(x) + "," + std::to_string(y);
         }
     return "";
@@ -319,7 +319,8 @@ class Frames : public test::WindowTest {
             EXPECT_NE(firstDifferenceIn(box, gotWords, wantWords), "") << "our box is missing";
             for (int y = box.y; y < box.y + box.h; ++y)
                 for (int x = box.x; x < box.x + box.w; ++x)
-                    wantWords[static_cast<size_t>(y * kWidth + x)] = ourBox(x, y);
+                    wantWords[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] =
+                        ourBox(x, y);
         }
         EXPECT_EQ(firstDifference(gotWords, wantWords), "") << "in the frame";
         std::vector<uint32_t> wantShown(wantWords.size());
