@@ -52,37 +52,6 @@ keep_as() {
     echo "wrote docs/$1"
 }
 
-# Waits until the game-over screen shows, playing on meanwhile: every round of the four arrows
-# steps the active field's piece once, whichever field it is, so the fields fill up.
-play_to_game_over() {
-    local keys=() deadline=$((SECONDS + 120))
-    for _ in $(seq 50); do keys+=(Down Right Up Left); done
-    until screenshot over.ppm && game_over_shown; do
-        running "$GAME_PID" || fail "the game ended during play"
-        if [ "$SECONDS" -ge "$deadline" ]; then fail "no game over within 120 s ($SHOT)"; fi
-        focus_window
-        timeout 60 xdotool key --delay 2 "${keys[@]}" || fail "could not type"
-    done
-}
-
-# Whether the latest screenshot shows the box of a finished game that placed among the kept
-# games: its black ground, the white line of the game's counters, the red line of its place
-# ("New best!" or its rank) and the blue line of the next game.
-result_shown() {
-    local box
-    read -ra box < <(layout_rect resultTextBox)
-    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 4 ]
-}
-
-# Whether the latest screenshot shows the kept games' box under the start screen's box: black,
-# with the red heading and the white rows. The box is as tall as its rows; its heading and first
-# row are where the box of one kept game is.
-records_shown() {
-    local box
-    read -ra box < <(layout_rect recordsTextBoxOneRow)
-    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 3 ]
-}
-
 e2e_begin
 start_xvfb
 # The first run keeps nothing from earlier ones: its start screen lists no game.
@@ -118,7 +87,7 @@ screenshot playing.png
 running "$GAME_PID" || fail "the game ended during play"
 keep_as playing.png
 
-play_to_game_over
+play_to_game_over 120
 # The result box comes with the game-over screen; the picture above it goes on moving.
 wait_for_screen result "$E2E_TIMEOUT" "the result box" result_shown
 # The run began with no game kept, so a file that holds one game shows a new best.

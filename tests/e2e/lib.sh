@@ -483,6 +483,39 @@ game_over_shown() {
         [ "$(region_max "$SHOT" "${box[@]}")" -eq 255 ]
 }
 
+# Plays the game in the window until the game-over screen shows, within SECONDS (90 by default):
+# every round of the four arrows steps the active field's piece once, whichever field it is, so
+# the fields fill up.
+play_to_game_over() {
+    local limit=${1:-90}
+    local keys=() deadline=$((SECONDS + limit))
+    for _ in $(seq 50); do keys+=(Down Right Up Left); done
+    while :; do
+        focus_window
+        timeout 30 xdotool key --delay 2 "${keys[@]}" || fail "could not type"
+        screenshot over.ppm
+        game_over_shown && break
+        running "$GAME_PID" || fail "the game ended during play"
+        if [ "$SECONDS" -ge "$deadline" ]; then fail "no game over within $limit s ($SHOT)"; fi
+    done
+}
+
+# Whether the latest screenshot shows our result box: its black ground with the white line of the
+# game's counters and the blue line of the next game, and the red of a new best.
+result_shown() {
+    local box
+    read -ra box < <(layout_rect resultTextBox)
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 4 ]
+}
+
+# Whether the latest screenshot shows the kept games' box on the start screen, with the one game
+# kept: black, with the red heading and the white row, where the picture shows otherwise.
+records_shown() {
+    local box
+    read -ra box < <(layout_rect recordsTextBoxOneRow)
+    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 3 ]
+}
+
 # The game's window: its name and size.
 window_width=1280
 window_height=720

@@ -178,37 +178,6 @@ test_play_effects() {
     expect_no_errors
 }
 
-# Plays the game in the window until the game-over screen shows: every round of the four arrows
-# steps the active field's piece once, whichever field it is, so the fields fill up.
-play_to_game_over() {
-    local keys=() deadline=$((SECONDS + 90))
-    for _ in $(seq 50); do keys+=(Down Right Up Left); done
-    while :; do
-        focus_window
-        timeout 30 xdotool key --delay 2 "${keys[@]}" || fail "could not type"
-        screenshot over.ppm
-        game_over_shown && break
-        running "$GAME_PID" || fail "the game ended during play"
-        if [ "$SECONDS" -ge "$deadline" ]; then fail "no game over within 90 s ($SHOT)"; fi
-    done
-}
-
-# Whether the latest screenshot shows our result box: its black ground with the white line of the
-# game's counters and the blue line of the next game, and the red of a new best.
-result_shown() {
-    local box
-    read -ra box < <(layout_rect resultTextBox)
-    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 4 ]
-}
-
-# Whether the latest screenshot shows the kept games' box on the start screen, with the one game
-# kept: black, with the red heading and the white row, where the picture shows otherwise.
-records_shown() {
-    local box
-    read -ra box < <(layout_rect recordsTextBoxOneRow)
-    [ "$(region_colours "$SHOT" "${box[@]}")" -eq 3 ]
-}
-
 # The status line as a digest, from the latest screenshot.
 status_digest() {
     # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
@@ -227,7 +196,7 @@ test_game_over() {
     wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_shown
     local first_status
     first_status=$(status_digest)
-    play_to_game_over
+    play_to_game_over 90
     screenshot game-over.ppm
     local strip
     # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
@@ -283,7 +252,7 @@ test_records_unwritable() {
     printf 'a file\n' >"$E2E_DIR/data"
     open_game
     send_key Return
-    play_to_game_over
+    play_to_game_over 90
     wait_for_screen result "$E2E_TIMEOUT" "the result box" result_shown
     send_key n
     wait_for_screen next-game "$E2E_TIMEOUT" "the next game" playing_shown
