@@ -12,9 +12,10 @@ import { tmpdir } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromiumOnly } from './engine.mjs';
 import {
-  browserForFile, fieldCells, frames, need, nextFrames, openPage, playing, waitForCanvas,
-  waitFrames,
+  browserForFile, fieldCells, frames, need, nextFrames, openPage, playing, shown, text,
+  waitForCanvas, waitFrames,
 } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
@@ -31,6 +32,42 @@ async function siteCopy(t, options = {}) {
     rmSync(dir, { recursive: true, force: true });
   });
   return { dir, server, url: `http://127.0.0.1:${server.port}/` };
+}
+
+// Runs in the page before its scripts: notes every address the page asks for, by request
+// (XMLHttpRequest, fetch) or by an element it adds (a script, a link), whether or not it loads.
+function watchRequests() {
+  const asked = [];
+  window.fourfallAsked = asked;
+  const note = (url) => asked.push(new URL(String(url), location.href).pathname);
+  const open = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    note(url);
+    return open.call(this, method, url, ...rest);
+  };
+  const fetched = window.fetch;
+  window.fetch = (input, ...rest) => {
+    note(input instanceof Request ? input.url : input);
+    return fetched(input, ...rest);
+  };
+  new MutationObserver((changes) => {
+    for (const change of changes)
+      for (const node of change.addedNodes)
+        if (node.src || node.href) note(node.src || node.href);
+  }).observe(document, { childList: true, subtree: true });
+}
+
+// The paths the page asked for (see watchRequests) and those its own timing lists as loaded. (In
+// WebKit a page opened as a file runs no script before its own, which come through the proxy of
+// http pages alone: there its timing is read.)
+function requested(page) {
+  return page.evaluate(() => [...(window.fourfallAsked ?? []),
+    ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)]);
+}
+
+// Gives an element of the page the focus.
+function focus(page, selector) {
+  return page.evaluate((s) => document.querySelector(s).focus(), selector);
 }
 
 // The files of a site folder, by their names relative to it, but the service worker itself: the
@@ -62,19 +99,22 @@ async function waitOffline(page, dir) {
       if (!(await cache.match(file))) return false;
     return true;
   }, siteFiles(dir), { timeout: 30000, polling: 200 });
-  // The visit is to a name that is no file of the site, which the worker leaves to the network:
-  // it shows whether navigations find the worker without starting a second game.
-  const visit = await page.context().newPage();
-  try {
-    for (;;) {
-      await visit.goto(new URL('no-such-file', page.url()).href);
-      if (await visit.evaluate(() => navigator.serviceWorker.controller !== null)) return;
-      assert.ok(Date.now() < end, 'a new visit is still not controlled by the worker after 30 s');
-      await visit.waitForTimeout(200);
-    }
-  } finally {
-    await visit.close();
+  // The visit is to a page that is no file of the build, which the worker leaves to the network:
+  // it shows whether navigations find the worker without starting a second game. It names an icon
+  // of its own, so that no engine asks the site for one, and goes once the page is back at the
+  // game.
+  const game = await page.url();
+  const probe = join(dir, 'probe.html');
+  writeFileSync(probe, '<!doctype html><title>probe</title><link rel="icon" href="data:,">');
+  for (;;) {
+    await page.goto(new URL('probe.html', game).href);
+    if (await page.evaluate(() => navigator.serviceWorker.controller !== null)) break;
+    assert.ok(Date.now() < end, 'a new visit is still not controlled by the worker after 30 s');
+    await page.waitForTimeout(200);
   }
+  await page.goto(game);
+  await waitFrames(page, 2);
+  rmSync(probe);
 }
 
 test('the manifest names the game, full screen and landscape, with its icons', async (t) => {
@@ -117,20 +157,16 @@ test('the manifest names the game, full screen and landscape, with its icons', a
 test('after one visit the game starts with the network off, and Return starts a game',
   async (t) => {
     const { dir, server, url } = await siteCopy(t);
-    const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+    const { page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
     await page.goto(url);
     await waitFrames(page, 2);
     await waitOffline(page, dir);
 
-    // No network: the page is told so, and the server is gone too.
+    // No network: the site's server is gone, and every request to it fails.
     await server.close();
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions',
-      { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await page.reload();
     await waitFrames(page, 2);
-    await page.locator('#canvas').click();
+    await page.click('#canvas');
     await page.keyboard.press('Enter');
     await waitForCanvas(page, playing, 'the status line');
     assert.equal(await page.evaluate(() => window.fourfall.failed), null);
@@ -183,6 +219,7 @@ test('a new build replaces the old one whole on a later visit, and the old cache
   });
 
 test('a file that cannot be had is named with its reason and Retry; once back, Retry plays',
+  { skip: chromiumOnly('a download failed on purpose through Playwright\'s routes') },
   async (t) => {
     const types = {};
     const { dir, url } = await siteCopy(t, { types });
@@ -238,34 +275,32 @@ test('a file that cannot be had is named with its reason and Retry; once back, R
 test('a browser without WebAssembly SIMD is told it is too old, and nothing is downloaded',
   async (t) => {
     const { url } = await siteCopy(t);
-    const { page, context } = await openPage(browser());
-    t.after(() => context.close());
-    const requests = [];
-    page.on('request', (request) => requests.push(new URL(request.url()).pathname));
-    await page.addInitScript(() => {
-      WebAssembly.validate = () => false;
+    const { page } = await openPage(browser(), {
+      scripts: [watchRequests, () => {
+        WebAssembly.validate = () => false;
+      }],
     });
     await page.goto(url);
-    const failed = page.locator('#failed');
-    await failed.waitFor({ state: 'visible', timeout: 20000 });
-    const text = await failed.innerText();
-    assert.match(text, /too old.*WebAssembly SIMD/s);
-    assert.match(text, /Chrome.*91.*Firefox.*89.*Safari 16\.4/s);
-    assert.deepEqual(requests.filter((p) => /^\/fourfall\.(wasm|data|js|data\.js)$/.test(p)), []);
+    await page.waitForFunction(() => !document.getElementById('failed').hidden, null,
+                               { timeout: 20000 });
+    const said = await text(page, '#failed');
+    assert.match(said, /too old.*WebAssembly SIMD/s);
+    assert.match(said, /Chrome.*91.*Firefox.*89.*Safari 16\.4/s);
+    const game = /^\/fourfall\.(wasm|data|js|data\.js)$/;
+    assert.deepEqual((await requested(page)).filter((p) => game.test(p)), []);
   });
 
 test('a page opened as a file says to serve it, and downloads nothing of the game', async (t) => {
   const { dir } = await siteCopy(t);
-  const { page, context } = await openPage(browser());
-  t.after(() => context.close());
-  const requests = [];
-  page.on('request', (request) => requests.push(new URL(request.url()).pathname));
+  const { page } = await openPage(browser(), { scripts: [watchRequests] });
   await page.goto(pathToFileURL(join(dir, 'index.html')).href);
-  const failed = page.locator('#failed');
-  await failed.waitFor({ state: 'visible', timeout: 20000 });
-  assert.match(await failed.innerText(), /opened as a file.*serve the folder over http or https/s);
-  assert.equal(await page.locator('#retry').isVisible(), false, 'Retry would fail the same way');
-  assert.deepEqual(requests.filter((p) => /\/fourfall\.(wasm|data|js|data\.js)$/.test(p)), []);
+  await page.waitForFunction(() => !document.getElementById('failed').hidden, null,
+                             { timeout: 20000 });
+  assert.match(await text(page, '#failed'),
+               /opened as a file.*serve the folder over http or https/s);
+  assert.equal(await shown(page, '#retry'), false, 'Retry would fail the same way');
+  const game = /\/fourfall\.(wasm|data|js|data\.js)$/;
+  assert.deepEqual((await requested(page)).filter((p) => game.test(p)), []);
 });
 
 // The active field's piece, as columns.
@@ -276,14 +311,13 @@ async function pieceColumns(page) {
 test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game, a click on the '
      + 'canvas gives the arrows back to the game', async (t) => {
   const { url } = await siteCopy(t);
-  const { page, problems, context } = await openPage(browser());
-  t.after(() => context.close());
+  const { page, problems } = await openPage(browser());
   await page.goto(url);
   await waitFrames(page, 2);
 
   // Escape with a button of the page focused is the button's key, not the game's: the game goes
   // on. (Frames stop when the program ends, so the wait ends on either.)
-  await page.locator('#fullscreen').focus();
+  await focus(page, '#fullscreen');
   await page.keyboard.press('Escape');
   const before = await frames(page);
   await page.waitForFunction((n) => window.fourfall.ended || window.fourfall.frames >= n,
@@ -291,14 +325,15 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   assert.equal(await page.evaluate(() => window.fourfall.ended), false,
                'Escape on the full-screen button ended the game');
 
-  // Tab from the canvas reaches the button.
-  await page.locator('#canvas').focus();
+  // Shift+Tab from the canvas reaches the button, above it, without leaving the page (Firefox's
+  // Tab from the page's last element goes on into the browser's own controls).
+  await focus(page, '#canvas');
   for (let k = 0; k < 10; ++k) {
     if (await page.evaluate(() => document.activeElement?.id === 'fullscreen')) break;
-    await page.keyboard.press('Tab');
+    await page.keyboard.press('Shift+Tab');
   }
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'fullscreen',
-               'Tab never reached the full-screen button');
+               'Shift+Tab never reached the full-screen button');
 
   // Enter works the button: the game's screen goes full screen, and the canvas has the keys.
   await page.keyboard.press('Enter');
@@ -310,8 +345,8 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   // Focus elsewhere, then a click on the canvas: Return starts a game, Left moves its piece, and
   // Down scrolls nothing. (Tab through the page below the canvas may have scrolled it a little
   // already, and a page as tall as the controls table makes it stays so after full screen.)
-  await page.locator('#fullscreen').focus();
-  await page.locator('#canvas').click();
+  await focus(page, '#fullscreen');
+  await page.click('#canvas');
   const scrolled = await page.evaluate(() => window.scrollY);
   await page.keyboard.press('Enter');
   await waitForCanvas(page, playing, 'the status line');
@@ -329,27 +364,27 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
 test('a pass that throws ends the program with its message, and the shutdown stops the timers',
   async (t) => {
     const { url } = await siteCopy(t);
-    const { page, context } = await openPage(browser());
-    t.after(() => context.close());
     // Every timer the page sets, counted; SDL's timers are the page's timeouts.
-    await page.addInitScript(() => {
-      const set = window.setTimeout;
-      window.timeoutsSet = 0;
-      window.setTimeout = (...args) => {
-        ++window.timeoutsSet;
-        return set(...args);
-      };
+    const { page } = await openPage(browser(), {
+      scripts: [() => {
+        const set = window.setTimeout;
+        window.timeoutsSet = 0;
+        window.setTimeout = (...args) => {
+          ++window.timeoutsSet;
+          return set(...args);
+        };
+      }],
     });
     await page.goto(url);
     await waitFrames(page, 2);
-    await page.locator('#canvas').click();
+    await page.click('#canvas');
     await page.keyboard.press('Enter');
     await waitForCanvas(page, playing, 'the status line');
 
     await page.evaluate(() => Module._fourfall_throw_in_next_pass());
     await page.waitForFunction(() => window.fourfall.ended, null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.fourfall.status), 1);
-    const ended = await page.locator('#ended').innerText();
+    const ended = await text(page, '#ended');
     assert.match(ended, /Unexpected error: a pass failed on purpose/);
 
     // The game's 25 ms tick alone would set some 80 timeouts in two seconds.
