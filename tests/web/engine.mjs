@@ -11,6 +11,7 @@
 // points) (fingers on a touch screen). What an engine cannot emulate is in its lacks; a test that
 // needs it skips with that reason (lacking). Tests that need the DevTools protocol or other
 // Playwright calls run in Chromium alone (chromiumOnly).
+import { started } from './engines/actions.mjs';
 import * as chromium from './engines/chromium.mjs';
 import * as firefox from './engines/firefox.mjs';
 import * as webkit from './engines/webkit.mjs';
@@ -32,17 +33,10 @@ export function chromiumOnly(why) {
   return engine.name === 'chromium' ? false : `Chromium only: ${why}`;
 }
 
-// The engine's browser. A browser or driver that fails to start is the engine's trouble, not the
-// game's: it is tried again, twice, and said so.
-export async function launch() {
-  for (let attempt = 1; ; ++attempt) {
-    try {
-      return await engine.launch();
-    } catch (error) {
-      if (attempt >= 3) throw error;
-      console.log(`# ${engine.name}: the browser did not start (${error.message}); trying again`);
-    }
-  }
+// The engine's browser. A browser that fails to start is the engine's trouble, not the game's: it
+// is tried again, and said so.
+export function launch() {
+  return started(engine.name, () => engine.launch());
 }
 
 // Run as a program: prints the engine's name and version and what it cannot emulate, once.

@@ -83,3 +83,16 @@ export async function waitForFunction(page, fn, arg, options = {}) {
 }
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Starts something of the engine's own (a browser, a driver) and gives it back. A start that fails
+// is the engine's trouble, not the game's: it is tried again, three times in all, and said so.
+export async function started(what, start) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await start();
+    } catch (error) {
+      if (attempt >= 3) throw error;
+      console.log(`# ${what} did not start (${error.message}); trying again`);
+    }
+  }
+}

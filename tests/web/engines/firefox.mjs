@@ -3,7 +3,7 @@
 // tests/web/engine.mjs; keys, clicks and fingers go as WebDriver input actions.
 import puppeteer from 'puppeteer-core';
 import {
-  centreOf, clickActions, keyActions, sleep, touchActions, waitForFunction,
+  centreOf, clickActions, keyActions, sleep, started, touchActions, waitForFunction,
 } from './actions.mjs';
 
 export const name = 'firefox';
@@ -88,7 +88,7 @@ class Page {
 
 export async function openPage(browser, { viewport, serviceWorkers, device = {}, initScripts }) {
   // A touch screen's page: a browser of its own, closed with its context.
-  const own = device.hasTouch ? await start(5) : null;
+  const own = device.hasTouch ? await started('firefox with touch', () => start(5)) : null;
   const context = await (own ?? browser).createBrowserContext();
   const raw = await context.newPage();
   const page = new Page(raw);

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { request as httpRequest, createServer } from 'node:http';
 import {
-  centreOf, clickActions, keyActions, sleep, waitForFunction,
+  centreOf, clickActions, keyActions, sleep, started, waitForFunction,
 } from './actions.mjs';
 
 export const name = 'webkit';
@@ -259,17 +259,8 @@ export async function openPage(browser, { viewport, serviceWorkers, initScripts 
     scripts.push([() => (navigator.serviceWorker.register = () => Promise.resolve(undefined))]);
   scripts.push(...initScripts);
   const proxy = await startProxy(scripts, problems);
-  let started;
-  for (let attempt = 1; !started; ++attempt) {
-    try {
-      started = await startSession(proxy.address().port);
-    } catch (error) {
-      // The engine's own start-up, not the game: tried again, and said.
-      if (attempt >= 3) throw error;
-      console.log(`# webkit: start-up failed (${error.message}); trying again`);
-    }
-  }
-  const { driver, base } = started;
+  const { driver, base } = await started('webkit',
+    () => startSession(proxy.address().port));
   const page = new Page(base, problems, warnings);
   await page.call('POST', '/timeouts', { script: 300000, pageLoad: 60000 });
   await page.call('POST', '/url', { url: 'about:blank' });
