@@ -1,8 +1,9 @@
 // tests/web/site.test.mjs: the site as a player meets it: installable (manifest and icons), played
-// offline after one visit, replaced whole by a new build, honest about files it cannot get (with
-// Retry), too old a browser or a page opened as a file told so, keys that belong to whoever has
-// the focus, and a pass that throws ending with the shutdown. Each test serves its own copy of the
-// site on a port of its own, so that its offline copy is its own.
+// offline after one visit, replaced whole by a new build and never by one the host could not give
+// whole, honest about files it cannot get (with Retry), too old a browser or a page opened as a
+// file told so, keys that belong to whoever has the focus, and a pass that throws ending with the
+// shutdown. Each test serves its own copy of the site on a port of its own, so that its offline
+// copy is its own.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
@@ -137,6 +138,45 @@ test('after one visit the game starts with the network off, and Return starts a 
     assert.deepEqual(problems, []);
   });
 
+// Makes the site in dir its next build: a page that looks different and a module that says it is
+// new, with the worker written for them as the build writes it.
+function buildAgain(dir) {
+  const index = join(dir, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>fourfall</h1>',
+                                                           '<h1>fourfall, built again</h1>'));
+  writeFileSync(join(dir, 'fourfall.js'),
+                `${readFileSync(join(dir, 'fourfall.js'), 'utf8')}\nwindow.builtAgain = true;\n`);
+  execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(root, 'web/sw.js')}`, '-P',
+                         join(root, 'web/stamp_worker.cmake')]);
+}
+
+// Whether this visit runs the build buildAgain made; a visit that runs the new page with the old
+// module, or the reverse, fails.
+async function newBuildRuns(page, what) {
+  const seen = await page.evaluate(() => ({
+    page: document.querySelector('h1').textContent,
+    module: window.builtAgain === true,
+  }));
+  assert.equal(seen.module, seen.page === 'fourfall, built again',
+               `${what} mixed two builds: ${JSON.stringify(seen)}`);
+  return seen.module;
+}
+
+// Visits the page again until it runs the new build, each visit one build whole; 5 visits at most.
+async function visitUntilNewBuild(page) {
+  for (let visits = 1; ; ++visits) {
+    await page.reload();
+    await waitFrames(page, 2);
+    if (await newBuildRuns(page, `visit ${visits}`)) return;
+    assert.ok(visits < 5, 'the new build did not come within 5 visits');
+    // The browser looks for a new worker at each visit; let it finish installing it.
+    await page.waitForFunction(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration && !registration.installing && !registration.waiting;
+    }, null, { timeout: 30000, polling: 200 });
+  }
+}
+
 test('a new build replaces the old one whole on a later visit, and the old cache goes',
   async (t) => {
     const { dir, url } = await siteCopy(t);
@@ -146,41 +186,103 @@ test('a new build replaces the old one whole on a later visit, and the old cache
     await waitOffline(page, dir);
     const [oldCache] = await page.evaluate(() => caches.keys());
 
-    // The next build: a page that looks different and a module that says it is new, with the
-    // worker written for them as the build writes it.
-    const index = join(dir, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>fourfall</h1>',
-                                                             '<h1>fourfall, built again</h1>'));
-    writeFileSync(join(dir, 'fourfall.js'),
-                  `${readFileSync(join(dir, 'fourfall.js'), 'utf8')}\nwindow.builtAgain = true;\n`);
-    execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(root, 'web/sw.js')}`, '-P',
-                           join(root, 'web/stamp_worker.cmake')]);
-
-    // Each visit runs one build whole: the new page never runs the old module, nor the reverse.
-    let visits = 0;
-    for (;;) {
-      await page.reload();
-      await waitFrames(page, 2);
-      ++visits;
-      const seen = await page.evaluate(() => ({
-        page: document.querySelector('h1').textContent,
-        module: window.builtAgain === true,
-      }));
-      assert.equal(seen.module, seen.page === 'fourfall, built again',
-                   `visit ${visits} mixed two builds: ${JSON.stringify(seen)}`);
-      if (seen.module) break;
-      assert.ok(visits < 5, 'the new build did not come within 5 visits');
-      // The browser looks for a new worker at each visit; let it finish installing it.
-      await page.waitForFunction(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        return registration && !registration.installing && !registration.waiting;
-      }, null, { timeout: 30000, polling: 200 });
-    }
+    buildAgain(dir);
+    await visitUntilNewBuild(page);
     const names = await page.evaluate(() => caches.keys());
     assert.equal(names.length, 1, `caches: ${names}`);
     assert.notEqual(names[0], oldCache, 'the old build\'s cache is still the one in use');
     assert.deepEqual(problems, []);
   });
+
+// The installs of the site's worker as the browser reports them (DevTools' ServiceWorker domain),
+// whichever page or update started them. ended() waits for the install of a worker other than the
+// one active when the watch began and gives the state it ended in: 'redundant' when the browser
+// gave it up, another state when it was installed.
+async function watchInstalls(page) {
+  const session = await page.context().newCDPSession(page);
+  const states = new Map();
+  let heard = () => {};
+  session.on('ServiceWorker.workerVersionUpdated', ({ versions }) => {
+    for (const version of versions) states.set(version.versionId, version.status);
+    heard();
+  });
+  const until = async (found, what) => {
+    const end = Date.now() + 30000;
+    for (let got = found(); got === undefined; got = found()) {
+      const left = end - Date.now();
+      assert.ok(left > 0, `${what} within 30 s`);
+      await new Promise((done) => {
+        const timer = setTimeout(done, left);
+        heard = () => {
+          clearTimeout(timer);
+          done();
+        };
+      });
+    }
+    return found();
+  };
+  await session.send('ServiceWorker.enable');
+  const active = await until(() => [...states].find(([, state]) => state === 'activated')?.[0],
+                             'no active worker');
+  return {
+    ended: () => until(() => [...states].find(([id, state]) =>
+      id !== active && !['new', 'installing'].includes(state))?.[1], 'no new build was installed'),
+  };
+}
+
+// A visit that plays: the old build's page and module, no failure, and Return starts a game.
+async function oldBuildPlays(page, what) {
+  await waitFrames(page, 2);
+  assert.equal(await newBuildRuns(page, what), false, `${what}: the new build runs`);
+  assert.equal(await page.evaluate(() => window.fourfall.failed), null, `${what}: a failure`);
+  await page.locator('#canvas').click();
+  await page.keyboard.press('Enter');
+  await waitForCanvas(page, playing, `${what}: the status line`);
+}
+
+test('a new build the host cannot give whole is never kept: the old one plays on, online and '
+     + 'offline, and once the host has every file the new one comes whole', async (t) => {
+  const { dir, server, url } = await siteCopy(t);
+  const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+  t.after(() => context.close());
+  await page.goto(url);
+  await waitFrames(page, 2);
+  await waitOffline(page, dir);
+  const [oldCache] = await page.evaluate(() => caches.keys());
+  const installs = await watchInstalls(page);
+
+  // The next build, whose pictures the host answers with 404.
+  buildAgain(dir);
+  renameSync(join(dir, 'fourfall.data'), join(dir, 'away'));
+  await page.reload();
+  assert.equal(await installs.ended(), 'redundant', 'a build without its pictures was installed');
+  await oldBuildPlays(page, 'online, the new build given up');
+  assert.deepEqual(await page.evaluate(() => caches.keys()), [oldCache],
+                   'the given-up build left a cache, or the old one is gone');
+
+  // The host away and no network: the old build still starts.
+  await server.close();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  const network = (offline) => cdp.send('Network.emulateNetworkConditions',
+    { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await network(true);
+  await page.reload();
+  await oldBuildPlays(page, 'offline');
+
+  // The host back with every file, at the same address: the new build comes, whole.
+  renameSync(join(dir, 'away'), join(dir, 'fourfall.data'));
+  const again = await serve(dir, server.port);
+  t.after(() => again.close());
+  await network(false);
+  await visitUntilNewBuild(page);
+  await waitOffline(page, dir);
+  const names = await page.evaluate(() => caches.keys());
+  assert.equal(names.length, 1, `caches: ${names}`);
+  assert.notEqual(names[0], oldCache, 'the old build\'s cache is still the one in use');
+  assert.equal(await page.evaluate(() => window.fourfall.failed), null);
+  assert.deepEqual(problems, []);
+});
 
 test('a file that cannot be had is named with its reason and Retry; once back, Retry plays',
   async (t) => {
