@@ -1,9 +1,9 @@
 // tests/web/phone.test.mjs: the page on a phone and the canvas's size on every screen. A phone
 // (844x390 CSS pixels, three device pixels each, touch) shows its buttons beside the whole
 // canvas, held upright below it; the buttons play the game as the keys do, a held arrow repeats,
-// quit asks twice, New game shows only once a game is over and starts the next, and the screen is
-// kept on while a game is played. Without touch there are no buttons, and the canvas is a whole
-// multiple of its pixels where one fits.
+// quit asks twice and asks again after any other touch, New game shows only once a game is over
+// and starts the next, and the screen is kept on while a game is played. Without touch there are
+// no buttons, and the canvas is a whole multiple of its pixels where one fits.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
@@ -58,6 +58,11 @@ async function touchSession(page) {
     async hold(key, milliseconds = 0) {
       await send('touchStart', [await centre(key)]);
       if (milliseconds > 0) await page.waitForTimeout(milliseconds);
+      await send('touchEnd', []);
+    },
+    // A tap on a point of the page.
+    async tap(at) {
+      await send('touchStart', [at]);
       await send('touchEnd', []);
     },
     // A finger drawn across the page from one point to another.
@@ -245,12 +250,40 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
     assert.deepEqual(view, { x: 0, y: 0, scale: 1, left: 0, top: 0 });
   });
 
-  await t.test('one tap on quit does not end the game, a second one does', async () => {
+  await t.test('only two taps of quit in a row end the game: any other touch between starts it '
+               + 'over', async () => {
+    const at = await boxes(page);
+    const middle = { x: (at.canvas.left + at.canvas.right) / 2, y: (at.canvas.top + at.canvas.bottom) / 2 };
+    // Beside the canvas, above the arrows: the page itself.
+    const beside = { x: at.buttons.up.left, y: (at.buttons.up.top + at.canvas.top) / 2 };
+    // The game goes on: ten more frames come, which a game that ended never shows.
+    const running = async (what) => {
+      const shown = await frames(page);
+      await waitFrames(page, shown + 10, 3000).catch(() => {});
+      assert.equal(await page.evaluate(() => window.fourfall.ended), false, `${what} ended the game`);
+    };
     await fingers.hold('quit');
-    // Ten more frames come; a game that ended shows none.
-    const shown = await frames(page);
-    await waitFrames(page, shown + 10, 3000).catch(() => {});
-    assert.equal(await page.evaluate(() => window.fourfall.ended), false, 'one tap ended it');
+    await running('one tap on quit');
+    // Each touch disarms the tap before it, so the tap of quit after it asks again.
+    const between = [
+      { what: 'an arrow', touch: () => fingers.hold('left') },
+      { what: 'the canvas', touch: () => fingers.tap(middle) },
+      { what: 'the page beside the canvas', touch: () => fingers.tap(beside) },
+    ];
+    for (const { what, touch } of between) {
+      await touch();
+      await fingers.hold('quit');
+      await running(`quit, ${what}, quit`);
+    }
+    // Pause between: the game waits paused, and plays on at the next tap of pause.
+    await fingers.hold('pause');
+    await waitForState(page, 'paused', 'after pause');
+    await fingers.hold('quit');
+    await fingers.hold('pause');
+    await waitForState(page, 'playing', 'quit, pause, quit, pause');
+    await running('quit, pause, quit, pause');
+
+    await fingers.hold('quit');
     await fingers.hold('quit');
     await page.waitForFunction(() => window.fourfall.ended, null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.fourfall.status), 0);
