@@ -26,13 +26,16 @@ function boxes(page, keys = KEYS) {
     };
     const buttons = {};
     for (const key of keys) buttons[key] = box(document.querySelector(`[data-key="${key}"]`));
+    const header = {};
+    for (const button of document.querySelectorAll('header button')) header[button.id] = box(button);
     const canvas = document.getElementById('canvas');
     return {
       canvas: box(canvas),
       rendering: getComputedStyle(canvas).imageRendering,
       buttons,
-      fullscreen: box(document.getElementById('fullscreen')).shown,
-      switch: box(document.getElementById('touch-switch')).shown,
+      header,
+      fullscreen: header.fullscreen.shown,
+      switch: header['touch-switch'].shown,
       controlsTable: box(document.getElementById('controls')).shown,
       view: { width: innerWidth, height: innerHeight, ratio: devicePixelRatio },
     };
@@ -43,6 +46,24 @@ function within(inner, outer, what) {
   assert.ok(inner.left >= -0.01 && inner.top >= -0.01 && inner.right <= outer.width + 0.01 &&
             inner.bottom <= outer.height + 0.01,
             `${what} ${JSON.stringify(inner)} is not inside the ${outer.width}x${outer.height} view`);
+}
+
+// The header's buttons shown (the switch for the game's buttons, Full screen, Sound), each a
+// fingertip's 44 CSS pixels each way, on the screen, clear of each other, the canvas and the
+// game's buttons shown.
+function fingerSizedHeader(at, what) {
+  const shown = Object.entries(at.header).filter(([, b]) => b.shown);
+  assert.ok(shown.length >= 2, `${what}: the header shows ${shown.map(([id]) => id)}`);
+  const apart = (a, b) => a.right <= b.left || a.left >= b.right || a.bottom <= b.top ||
+    a.top >= b.bottom;
+  for (const [id, b] of shown) {
+    assert.ok(b.width >= 44 && b.height >= 44, `${what}: the header's ${id} is ${b.width}x${b.height}`);
+    within(b, at.view, `${what}: the header's ${id}`);
+    const others = [['the canvas', at.canvas], ...shown.filter(([other]) => other !== id),
+                    ...Object.entries(at.buttons).filter(([, o]) => o.shown)];
+    for (const [name, o] of others)
+      assert.ok(apart(b, o), `${what}: the header's ${id} overlaps ${name}`);
+  }
 }
 
 // Fingers on the screen over the DevTools protocol, as the phone's touch screen sends them.
@@ -147,6 +168,7 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       assert.ok(sideways || at.view.height - at.canvas.bottom <= 1,
         `the canvas ${JSON.stringify(at.canvas)} could be larger`);
       assert.equal(at.fullscreen, false, 'a full-screen button without a full-screen call');
+      fingerSizedHeader(at, 'sideways');
 
       // The switch hides the buttons, and the canvas takes their room; again, and they are back.
       assert.equal(at.switch, true, 'no switch for the buttons');
@@ -154,6 +176,8 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       const hidden = await boxes(page);
       assert.ok(Object.values(hidden.buttons).every((b) => !b.shown), 'the switch hid no button');
       assert.ok(hidden.canvas.width > at.canvas.width, 'the canvas did not grow');
+      // The switch that brings them back is still one a finger hits.
+      fingerSizedHeader(hidden, 'sideways, the buttons switched off');
       await page.locator('#touch-switch').tap();
       assert.ok(Object.values((await boxes(page)).buttons).every((b) => b.shown),
         'the switch did not show the buttons again');
@@ -175,6 +199,7 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       assert.ok(b.top >= at.canvas.bottom, `the ${key} button is not below the canvas`);
       within(b, at.view, `the ${key} button`);
     }
+    fingerSizedHeader(at, 'upright');
     await page.setViewportSize({ width: 844, height: 390 });
   });
 
@@ -318,6 +343,9 @@ test('a phone: New game shows only once a game is over, in a place kept for it, 
   const check = async (screen, offered) => {
     for (const [i, at] of (await layouts()).entries()) {
       const what = `${screen}, ${at.view.width}x${at.view.height}`;
+      // Here the browser has a full-screen call: the header has all three of its buttons.
+      assert.equal(at.fullscreen, true, `${what}: no full-screen button`);
+      fingerSizedHeader(at, what);
       const b = at.buttons.newgame;
       assert.equal(b.shown, offered, `${what}: New game shown is not ${offered}`);
       assert.deepEqual(places(at), places(first[i]), `${what}: the other buttons moved`);
