@@ -6,15 +6,9 @@
   const fourfall = Object.assign(window.fourfall ??= {}, { failed: null });
   const loading = document.getElementById('loading');
 
-  // The type each file must come with; a host that sends a .wasm as anything but
-  // application/wasm is misconfigured, and a page of HTML in a file's place (a host's "not
-  // found" page with status 200) is no file of ours.
-  const files = [
-    { name: 'fourfall.wasm', type: /^application\/wasm$/, want: 'application/wasm' },
-    { name: 'fourfall.data', type: /^(?!text\/html$)/, want: 'binary data' },
-    { name: 'fourfall.data.js', type: /javascript|ecmascript/, want: 'JavaScript' },
-    { name: 'fourfall.js', type: /javascript|ecmascript/, want: 'JavaScript' },
-  ];
+  // The game's files, each to come with its type (web/file_types.js).
+  const files = ['fourfall.wasm', 'fourfall.data', 'fourfall.data.js', 'fourfall.js']
+    .map((name) => ({ name }));
 
   class FileFailed extends Error {
     constructor(file, reason) {
@@ -76,11 +70,9 @@
             `could not be downloaded: the server answered ${status} ${request.statusText}`.trim()));
           return;
         }
-        const type = (request.getResponseHeader('content-type') || '').split(';')[0].trim()
-                         .toLowerCase();
-        if (!file.type.test(type)) {
-          failed(new FileFailed(file.name,
-            `came as ${type || 'a file without a type'}, but must come as ${file.want}`));
+        const wrong = fourfall.wrongType(file.name, request.getResponseHeader('content-type'));
+        if (wrong) {
+          failed(new FileFailed(file.name, wrong));
           return;
         }
         file.got = file.size = request.response.byteLength;

@@ -2,15 +2,21 @@
 // after one visit the game starts without a network, and it never mixes two builds: each build's
 // worker carries that build's version and file list (written in by the build), fills a cache of
 // its own with all of the files before it counts as installed, serves from that cache alone, and
-// deletes every other build's cache once it takes over.
+// deletes every other build's cache once it takes over. The build writes in the files' types
+// too (web/file_types.js).
 'use strict';
 
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const CACHE = `fourfall-${VERSION}`;
 
+// The page's web/file_types.js, written in whole by the build.
+@FILE_TYPES@
+
 // Every file fetched anew from the server (past the browser's HTTP cache), all or nothing: a
-// build that cannot be had whole is not installed, and the old one goes on serving.
+// build that cannot be had whole is not installed, and the old one goes on serving. A failed
+// answer, or a file of the wrong type, would stay in the cache for every later visit, the host
+// mended or not: neither is taken.
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
@@ -18,6 +24,8 @@ self.addEventListener('install', (event) => {
       await Promise.all(FILES.map(async (name) => {
         const response = await fetch(name, { cache: 'no-store' });
         if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+        const wrong = self.fourfall.wrongType(name, response.headers.get('content-type'));
+        if (wrong) throw new Error(`${name} ${wrong}`);
         await cache.put(name, response);
       }));
     } catch (error) {

@@ -240,48 +240,88 @@ async function oldBuildPlays(page, what) {
   await waitForCanvas(page, playing, `${what}: the status line`);
 }
 
+// Ways a host fails to give a file of the site, each with what the page must say of it (the file
+// and the reason) and how the host is mended: spoil and mend take the site's folder (dir) and its
+// server's table of wrong types (types, siteCopy's option).
+const hostFailures = [
+  {
+    what: 'the module missing',
+    file: 'fourfall.wasm',
+    reason: /404/,
+    spoil: ({ dir }) => renameSync(join(dir, 'fourfall.wasm'), join(dir, 'away')),
+    mend: ({ dir }) => renameSync(join(dir, 'away'), join(dir, 'fourfall.wasm')),
+  },
+  {
+    what: 'the pictures missing',
+    file: 'fourfall.data',
+    reason: /404/,
+    spoil: ({ dir }) => renameSync(join(dir, 'fourfall.data'), join(dir, 'away')),
+    mend: ({ dir }) => renameSync(join(dir, 'away'), join(dir, 'fourfall.data')),
+  },
+  {
+    what: 'the module as text/plain',
+    file: 'fourfall.wasm',
+    reason: /text\/plain.*application\/wasm/,
+    spoil: ({ types }) => (types['.wasm'] = 'text/plain'),
+    mend: ({ types }) => delete types['.wasm'],
+  },
+  {
+    // As a host's "not found" page that comes with status 200.
+    what: 'the pictures as a page of HTML',
+    file: 'fourfall.data',
+    reason: /text\/html.*binary data/,
+    spoil: ({ types }) => (types['.data'] = 'text/html'),
+    mend: ({ types }) => delete types['.data'],
+  },
+];
+
 test('a new build the host cannot give whole is never kept: the old one plays on, online and '
-     + 'offline, and once the host has every file the new one comes whole', async (t) => {
-  const { dir, server, url } = await siteCopy(t);
-  const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
-  t.after(() => context.close());
-  await page.goto(url);
-  await waitFrames(page, 2);
-  await waitOffline(page, dir);
-  const [oldCache] = await page.evaluate(() => caches.keys());
-  const installs = await watchInstalls(page);
+     + 'offline, and once the host is mended the new one comes whole', async (t) => {
+  for (const failure of hostFailures) {
+    await t.test(failure.what, async (t) => {
+      const types = {};
+      const { dir, server, url } = await siteCopy(t, { types });
+      const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+      t.after(() => context.close());
+      await page.goto(url);
+      await waitFrames(page, 2);
+      await waitOffline(page, dir);
+      const [oldCache] = await page.evaluate(() => caches.keys());
+      const installs = await watchInstalls(page);
 
-  // The next build, whose pictures the host answers with 404.
-  buildAgain(dir);
-  renameSync(join(dir, 'fourfall.data'), join(dir, 'away'));
-  await page.reload();
-  assert.equal(await installs.ended(), 'redundant', 'a build without its pictures was installed');
-  await oldBuildPlays(page, 'online, the new build given up');
-  assert.deepEqual(await page.evaluate(() => caches.keys()), [oldCache],
-                   'the given-up build left a cache, or the old one is gone');
+      // The next build, one of whose files the host fails to give.
+      buildAgain(dir);
+      failure.spoil({ dir, types });
+      await page.reload();
+      assert.equal(await installs.ended(), 'redundant', 'the new build was installed all the same');
+      await oldBuildPlays(page, 'online, the new build given up');
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [oldCache],
+                       'the given-up build left a cache, or the old one is gone');
 
-  // The host away and no network: the old build still starts.
-  await server.close();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Network.enable');
-  const network = (offline) => cdp.send('Network.emulateNetworkConditions',
-    { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-  await network(true);
-  await page.reload();
-  await oldBuildPlays(page, 'offline');
+      // The host away and no network: the old build still starts.
+      await server.close();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      const network = (offline) => cdp.send('Network.emulateNetworkConditions',
+        { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await network(true);
+      await page.reload();
+      await oldBuildPlays(page, 'offline');
 
-  // The host back with every file, at the same address: the new build comes, whole.
-  renameSync(join(dir, 'away'), join(dir, 'fourfall.data'));
-  const again = await serve(dir, server.port);
-  t.after(() => again.close());
-  await network(false);
-  await visitUntilNewBuild(page);
-  await waitOffline(page, dir);
-  const names = await page.evaluate(() => caches.keys());
-  assert.equal(names.length, 1, `caches: ${names}`);
-  assert.notEqual(names[0], oldCache, 'the old build\'s cache is still the one in use');
-  assert.equal(await page.evaluate(() => window.fourfall.failed), null);
-  assert.deepEqual(problems, []);
+      // The host back and mended, at the same address: the new build comes, whole.
+      failure.mend({ dir, types });
+      const again = await serve(dir, server.port, { types });
+      t.after(() => again.close());
+      await network(false);
+      await visitUntilNewBuild(page);
+      await waitOffline(page, dir);
+      const names = await page.evaluate(() => caches.keys());
+      assert.equal(names.length, 1, `caches: ${names}`);
+      assert.notEqual(names[0], oldCache, 'the old build\'s cache is still the one in use');
+      assert.equal(await page.evaluate(() => window.fourfall.failed), null);
+      assert.deepEqual(problems, []);
+    });
+  }
 });
 
 test('a file that cannot be had is named with its reason and Retry; once back, Retry plays',
@@ -289,38 +329,18 @@ test('a file that cannot be had is named with its reason and Retry; once back, R
     const types = {};
     const { dir, url } = await siteCopy(t, { types });
     const cases = [
-      {
-        what: 'the module missing',
-        file: 'fourfall.wasm',
-        reason: /404/,
-        spoil: () => renameSync(join(dir, 'fourfall.wasm'), join(dir, 'away')),
-        mend: () => renameSync(join(dir, 'away'), join(dir, 'fourfall.wasm')),
-      },
-      {
-        what: 'the pictures missing',
-        file: 'fourfall.data',
-        reason: /404/,
-        spoil: () => renameSync(join(dir, 'fourfall.data'), join(dir, 'away')),
-        mend: () => renameSync(join(dir, 'away'), join(dir, 'fourfall.data')),
-      },
-      {
-        what: 'the module as text/plain',
-        file: 'fourfall.wasm',
-        reason: /text\/plain.*application\/wasm/,
-        spoil: () => (types['.wasm'] = 'text/plain'),
-        mend: () => delete types['.wasm'],
-      },
+      ...hostFailures,
       {
         what: 'the network failing for the pictures',
         file: 'fourfall.data',
         reason: /network failed/,
-        spoil: (page) => page.route('**/fourfall.data', (route) => route.abort('failed')),
-        mend: (page) => page.unroute('**/fourfall.data'),
+        spoil: ({ page }) => page.route('**/fourfall.data', (route) => route.abort('failed')),
+        mend: ({ page }) => page.unroute('**/fourfall.data'),
       },
     ];
     for (const c of cases) {
       const { page, context } = await openPage(browser());
-      await c.spoil(page);
+      await c.spoil({ dir, types, page });
       await page.goto(url);
       const failed = page.locator('#failed');
       await failed.waitFor({ state: 'visible', timeout: 20000 });
@@ -329,7 +349,7 @@ test('a file that cannot be had is named with its reason and Retry; once back, R
       assert.match(text, c.reason, `${c.what}: ${text}`);
       assert.ok(await page.locator('#retry').isVisible(), `${c.what}: no Retry`);
       assert.equal(await frames(page), 0, `${c.what}: frames drawn`);
-      await c.mend(page);
+      await c.mend({ dir, types, page });
       await page.locator('#retry').click();
       await waitFrames(page, 2);
       assert.ok(await failed.isHidden(), `${c.what}: the failure stays after Retry`);
