@@ -43,6 +43,17 @@ function siteFiles(dir) {
     .filter((name) => name !== 'sw.js');
 }
 
+// Waits until predicate, run in the page, gives a true value, polling every 100 ms; fails with
+// what after timeout. The predicate may be async: the page's waitForFunction takes the promise
+// such a predicate returns for a true value at once, without waiting for it.
+async function waitInPage(page, predicate, arg, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(predicate, arg))) {
+    assert.ok(Date.now() < end, `${what} within ${timeout / 1000} s`);
+    await page.waitForTimeout(100);
+  }
+}
+
 // Waits, 30 s at most, until the site would start with no network: the worker is activated and
 // controls the page, its one cache holds every file of the site in dir, and a new visit to the
 // site's folder is controlled by it from the start. (On a busy machine Chromium may send a
@@ -50,7 +61,7 @@ function siteFiles(dir) {
 // is found for navigations too.)
 async function waitOffline(page, dir) {
   const end = Date.now() + 30000;
-  await page.waitForFunction(async (files) => {
+  await waitInPage(page, async (files) => {
     const registration = await navigator.serviceWorker.getRegistration();
     const active = registration?.active;
     const controller = navigator.serviceWorker.controller;
@@ -62,7 +73,7 @@ async function waitOffline(page, dir) {
     for (const file of files)
       if (!(await cache.match(file))) return false;
     return true;
-  }, siteFiles(dir), { timeout: 30000, polling: 200 });
+  }, siteFiles(dir), 'no worker with every file of the site', end - Date.now());
   // The visit is to a name that is no file of the site, which the worker leaves to the network:
   // it shows whether navigations find the worker without starting a second game.
   const visit = await page.context().newPage();
@@ -170,10 +181,10 @@ async function visitUntilNewBuild(page) {
     if (await newBuildRuns(page, `visit ${visits}`)) return;
     assert.ok(visits < 5, 'the new build did not come within 5 visits');
     // The browser looks for a new worker at each visit; let it finish installing it.
-    await page.waitForFunction(async () => {
+    await waitInPage(page, async () => {
       const registration = await navigator.serviceWorker.getRegistration();
       return registration && !registration.installing && !registration.waiting;
-    }, null, { timeout: 30000, polling: 200 });
+    }, null, 'the new worker did not end its install');
   }
 }
 
@@ -295,8 +306,10 @@ test('a new build the host cannot give whole is never kept: the old one plays on
       await page.reload();
       assert.equal(await installs.ended(), 'redundant', 'the new build was installed all the same');
       await oldBuildPlays(page, 'online, the new build given up');
-      assert.deepEqual(await page.evaluate(() => caches.keys()), [oldCache],
-                       'the given-up build left a cache, or the old one is gone');
+      // The old build's cache alone: the given-up build left none. (The browser may try the new
+      // build again meanwhile; each try's cache goes with it.)
+      await waitInPage(page, async (old) => (await caches.keys()).join() === old, oldCache,
+        'the caches did not come to the old build\'s alone', 10000);
 
       // The host away and no network: the old build still starts.
       await server.close();
