@@ -9,6 +9,9 @@
   // The game's files, each to come with its type (web/file_types.js).
   const files = ['fourfall.wasm', 'fourfall.data', 'fourfall.data.js', 'fourfall.js']
     .map((name) => ({ name }));
+  // The build of this page and of each file, where the offline copy served them: web/sw.js marks
+  // the page and every file it keeps with the build they belong to.
+  const pageBuild = document.documentElement.dataset.build;
 
   class FileFailed extends Error {
     constructor(file, reason) {
@@ -75,6 +78,7 @@
           failed(new FileFailed(file.name, wrong));
           return;
         }
+        file.build = request.getResponseHeader('fourfall-build');
         file.got = file.size = request.response.byteLength;
         showProgress();
         done(new Uint8Array(request.response));
@@ -85,6 +89,13 @@
 
   async function start() {
     const [wasm, data, dataScript, script] = await Promise.all(files.map(download));
+    // Two builds never run together. A newer build of the offline copy may take over while this
+    // page loads (another page of the site handed over to it), and the files still to come then
+    // come from that build: the page starts again, and comes whole from it.
+    if (pageBuild && files.some((file) => file.build !== pageBuild)) {
+      location.reload();
+      return;
+    }
     progressBar.value = 100;
     percent.textContent = 'Loading… 100%';
     let compiled;

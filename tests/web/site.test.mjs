@@ -205,6 +205,75 @@ test('a new build replaces the old one whole on a later visit, and the old cache
     assert.deepEqual(problems, []);
   });
 
+// Holds the page's first download of the module (fourfall.js) until window.letModuleCome() is
+// called; the page's later loads in the same tab download it at once. Run before the page's
+// scripts.
+function holdModuleOnce() {
+  if (sessionStorage.getItem('module held')) return;
+  sessionStorage.setItem('module held', 'yes');
+  const released = new Promise((done) => (window.letModuleCome = done));
+  const { open, send } = XMLHttpRequest.prototype;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    this.isModule = new URL(url, location.href).pathname.endsWith('/fourfall.js');
+    return open.call(this, method, url, ...rest);
+  };
+  XMLHttpRequest.prototype.send = function (...args) {
+    if (!this.isModule) return send.apply(this, args);
+    window.moduleHeld = true;
+    released.then(() => send.apply(this, args));
+  };
+}
+
+test('a new build that takes over while a page still downloads its files is never mixed with '
+     + 'the old one: the page starts again, the new build whole', async (t) => {
+  const { dir, url } = await siteCopy(t);
+  const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+  t.after(() => context.close());
+  await page.goto(url);
+  await waitFrames(page, 2);
+  await waitOffline(page, dir);
+  // A page of the site that runs none of its scripts, so that nothing hands over to the next
+  // build but the test, from this page.
+  const other = await context.newPage();
+  await other.goto(new URL('no-such-file', url).href);
+  await page.close();
+
+  // The next build, installed and waiting.
+  buildAgain(dir);
+  await other.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await waitInPage(other, async () =>
+    (await navigator.serviceWorker.getRegistration()).waiting?.state === 'installed',
+  null, 'the next build was not installed');
+
+  // A visit that has the old build's page and is still downloading the module when the next
+  // build takes over.
+  const visit = await context.newPage();
+  visit.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  visit.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  await visit.addInitScript(holdModuleOnce);
+  await visit.goto(url);
+  await visit.waitForFunction(() => window.moduleHeld === true, null, { timeout: 30000 });
+  assert.equal(await visit.locator('h1').textContent(), 'fourfall', 'the visit has the new page');
+  await other.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const next = registration.waiting;
+    next.postMessage('take over');
+    await new Promise((done) => {
+      const check = () => next.state === 'activated' && done();
+      next.addEventListener('statechange', check);
+      check();
+    });
+  });
+  await visit.evaluate(() => window.letModuleCome());
+  await waitFrames(visit, 2);
+  assert.equal(await newBuildRuns(visit, 'the visit taken over'), true,
+               'the visit taken over runs the old build');
+  assert.equal(await visit.evaluate(() => window.fourfall.failed), null);
+  assert.deepEqual(problems, []);
+});
+
 // The installs of the site's worker as the browser reports them (DevTools' ServiceWorker domain),
 // whichever page or update started them. ended() waits for the install of a worker other than the
 // one active when the watch began and gives the state it ended in: 'redundant' when the browser
