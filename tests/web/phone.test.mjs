@@ -27,7 +27,8 @@ function boxes(page, keys = KEYS) {
     const buttons = {};
     for (const key of keys) buttons[key] = box(document.querySelector(`[data-key="${key}"]`));
     const header = {};
-    for (const button of document.querySelectorAll('header button')) header[button.id] = box(button);
+    for (const button of document.querySelectorAll('header button'))
+      header[button.id] = box(button);
     const canvas = document.getElementById('canvas');
     return {
       canvas: box(canvas),
@@ -57,7 +58,8 @@ function fingerSizedHeader(at, what) {
   const apart = (a, b) => a.right <= b.left || a.left >= b.right || a.bottom <= b.top ||
     a.top >= b.bottom;
   for (const [id, b] of shown) {
-    assert.ok(b.width >= 44 && b.height >= 44, `${what}: the header's ${id} is ${b.width}x${b.height}`);
+    assert.ok(b.width >= 44 && b.height >= 44,
+              `${what}: the header's ${id} is ${b.width}x${b.height}`);
     within(b, at.view, `${what}: the header's ${id}`);
     const others = [['the canvas', at.canvas], ...shown.filter(([other]) => other !== id),
                     ...Object.entries(at.buttons).filter(([, o]) => o.shown)];
@@ -278,14 +280,17 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
   await t.test('only two taps of quit in a row end the game: any other touch between starts it '
                + 'over', async () => {
     const at = await boxes(page);
-    const middle = { x: (at.canvas.left + at.canvas.right) / 2, y: (at.canvas.top + at.canvas.bottom) / 2 };
+    const middle = {
+      x: (at.canvas.left + at.canvas.right) / 2, y: (at.canvas.top + at.canvas.bottom) / 2,
+    };
     // Beside the canvas, above the arrows: the page itself.
     const beside = { x: at.buttons.up.left, y: (at.buttons.up.top + at.canvas.top) / 2 };
     // The game goes on: ten more frames come, which a game that ended never shows.
     const running = async (what) => {
       const shown = await frames(page);
       await waitFrames(page, shown + 10, 3000).catch(() => {});
-      assert.equal(await page.evaluate(() => window.fourfall.ended), false, `${what} ended the game`);
+      assert.equal(await page.evaluate(() => window.fourfall.ended), false,
+                   `${what} ended the game`);
     };
     await fingers.hold('quit');
     await running('one tap on quit');
