@@ -103,8 +103,10 @@ stamp_text() {
     printf '%s\n' "${stamp_identity[@]}" "${configure[@]}" "$@"
     # shellcheck disable=SC2086  # one or two function names
     declare -f $steps
-    # shellcheck disable=SC2086  # a few file names
-    if [ -n "${stamp_files[$name]:-}" ]; then sha256sum ${stamp_files[$name]}; fi
+    local file
+    for file in ${stamp_files[$name]:-}; do
+        if [ -f "$file" ]; then sha256sum "$file"; else echo "no $file"; fi
+    done
 }
 
 # built NAME ARGS...: whether NAME's stamp says it was built as ARGS (source and options) ask.
