@@ -87,9 +87,13 @@ fetch_sources() {
         timed "apt-get update (private lists)" logged "$aptdir/update.log" \
             apt-get "${apt_opts[@]}" update
     fi
+    local start=$EPOCHREALTIME
     for pkg in "$@"; do
         dirs[$pkg]=$(fetch "$pkg")
     done
+    if [ $need_update = 1 ]; then
+        awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "apt-get source: %.1f s wall\n", b - a }'
+    fi
 }
 
 # What library NAME's build depends on: the toolchain and flags (stamp_identity), the configure
