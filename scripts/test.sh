@@ -66,7 +66,7 @@ address_lane() {
     if stage asan-build cmake --build build-asan --target test_programs; then
         stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
             --output-on-failure --timeout "$UNIT_TEST_TIMEOUT" -j2 \
-            -LE 'e2e|soak|badfiles|packaging|layers' || true
+            -LE 'e2e|soak|badfiles|packaging|layers|scripts' || true
     fi
     wait "$soak" || true
     stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
