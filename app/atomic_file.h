@@ -29,7 +29,9 @@ inline constexpr int kAsideNames = 9;
 
 // The n-th name (1 to kAsideNames) a damaged file at path is set aside under.
 inline std::string asideName(const std::string& path, int n) {
-    return path + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+    std::string name = path + ".damaged";
+    if (n > 1) name.append(".").append(std::to_string(n));
+    return name;
 }
 
 // Moves the file at path aside whole, to the first of path.damaged, path.damaged.2, ...,
