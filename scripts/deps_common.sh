@@ -87,9 +87,13 @@ fetch_sources() {
         timed "apt-get update (private lists)" logged "$aptdir/update.log" \
             apt-get "${apt_opts[@]}" update
     fi
+    local start=$EPOCHREALTIME
     for pkg in "$@"; do
         dirs[$pkg]=$(fetch "$pkg")
     done
+    if [ $need_update = 1 ]; then
+        awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "apt-get source: %.1f s wall\n", b - a }'
+    fi
 }
 
 # What library NAME's build depends on: the toolchain and flags (stamp_identity), the configure
@@ -103,8 +107,10 @@ stamp_text() {
     printf '%s\n' "${stamp_identity[@]}" "${configure[@]}" "$@"
     # shellcheck disable=SC2086  # one or two function names
     declare -f $steps
-    # shellcheck disable=SC2086  # a few file names
-    if [ -n "${stamp_files[$name]:-}" ]; then sha256sum ${stamp_files[$name]}; fi
+    local file
+    for file in ${stamp_files[$name]:-}; do
+        if [ -f "$file" ]; then sha256sum "$file"; else echo "no $file"; fi
+    done
 }
 
 # built NAME ARGS...: whether NAME's stamp says it was built as ARGS (source and options) ask.
