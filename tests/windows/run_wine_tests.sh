@@ -295,6 +295,28 @@ test_records_listed() {
     expect_no_game_errors
 }
 
+# A records file the game cannot read is set aside whole as records.damaged when the first game
+# ends, with one line said at the start, and that game is kept in a new records file.
+test_damaged_records_set_aside() {
+    wine_begin
+    mkdir -p "$app_data"
+    printf 'not our records\n' >"$app_data/records"
+    launch_game
+    send_key Return
+    wait_for_screen playing "$E2E_TIMEOUT" "the status line" status_line_shown
+    play_to_game_over 120
+    wait_for_screen result "$E2E_TIMEOUT" "the result box with a new best" result_shown
+    escape_ends_it
+    [ "$(tr -d '\r' <"$E2E_DIR/game.err" | grep -c '^Records: ')" = 1 ] ||
+        fail "not one line on the damaged file"
+    [ "$(cat "$app_data/records.damaged" 2>/dev/null)" = "not our records" ] ||
+        fail "the damaged file was not set aside whole: $(ls -A "$app_data")"
+    local kept=$app_data/records
+    [ "$(head -n 1 "$kept")" = "fourfall records 1" ] || fail "the records file: $(head -n 3 "$kept")"
+    [ "$(grep -cE '^[0-9]+ [0-9]+ [0-9]+ [0-9]{4}-[0-9]{2}-[0-9]{2}$' "$kept")" = 1 ] ||
+        fail "the records file does not hold the one game: $(cat "$kept")"
+}
+
 # Started without standard handles, as a double click starts it (Wine's start does as Explorer
 # does), the game writes its lines to %LOCALAPPDATA%\fourfall\fourfall.log, and only there.
 test_log_without_handles() {
