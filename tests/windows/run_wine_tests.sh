@@ -397,8 +397,12 @@ main() {
     export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
     export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml=" WINEDEBUG=-all,err+all
     export SDL_AUDIODRIVER=dummy
-    local wine_user
-    wine_user=$WINEPREFIX/drive_c/users/$(id -un)
+    # Wine names the Windows user after USER. A name that the Western code page cannot hold puts
+    # every file the game keeps, and its log, under a path that a conversion through that code
+    # page (as a narrow call makes it where Windows ignores the manifest's UTF-8, before Windows
+    # 10 1903) turns into another folder's, "Lukasz".
+    export USER=Łukasz LOGNAME=Łukasz
+    local wine_user=$WINEPREFIX/drive_c/users/$USER
     app_data=$wine_user/AppData/Roaming/fourfall
     local_app_data=$wine_user/AppData/Local/fourfall
     reference=$work/reference
