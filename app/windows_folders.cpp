@@ -5,7 +5,8 @@
 // The folder comes from the shell rather than from the APPDATA variable: the variable is a copy a
 // parent process may have changed or left out (a launcher, a scheduled task), it says nothing of a
 // folder redirected since, and getenv would give it in the ANSI code page, which cannot hold
-// every name a user may have. The shell's answer is the folder itself, in UTF-16.
+// every name a user may have where Windows ignores the manifest's UTF-8 (before Windows 10 1903).
+// The shell's answer is the folder itself, in UTF-16.
 #include "app/windows_folders.h"
 
 #include "app/user_folders.h"
