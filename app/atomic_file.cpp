@@ -14,9 +14,6 @@
 namespace fourfall {
 namespace {
 
-// How many names a damaged file may be set aside under before the last one is reused.
-constexpr int kAsideNames = 9;
-
 std::string reason(const std::string& what, const std::string& path, int error) {
     return what + " " + path + ": " + std::strerror(error);
 }
@@ -65,7 +62,7 @@ FileRead readSmallFile(const std::string& path, size_t maxBytes, std::string& te
         // A path through something that is not a folder holds no file either: there is nothing
         // to set aside, and the save says why it cannot write there.
         if (errno == ENOENT || errno == ENOTDIR) {
-            why.clear();
+            why = errno == ENOTDIR ? reason("cannot open", path, errno) : "";
             return FileRead::Missing;
         }
         why = reason("cannot open", path, errno);
@@ -73,9 +70,10 @@ FileRead readSmallFile(const std::string& path, size_t maxBytes, std::string& te
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = path + (S_ISDIR(info.st_mode) ? " is a folder" : " is not a regular file");
+        const bool folder = S_ISDIR(info.st_mode);
+        why = path + (folder ? " is a folder" : " is not a regular file");
         close(fd);
-        return FileRead::Failed;
+        return folder ? FileRead::Folder : FileRead::Failed;
     }
     // One byte more than allowed tells a file that is too large, however large it is.
     std::string buffer(maxBytes + 1, '\0');
@@ -136,7 +134,7 @@ bool writeFileAtomically(const std::string& path, std::string_view text, std::st
 
 bool setFileAside(const std::string& path, std::string& aside, std::string& why) {
     for (int n = 1; n <= kAsideNames; ++n) {
-        aside = path + ".damaged" + (n > 1 ? "." + std::to_string(n) : "");
+        aside = asideName(path, n);
         struct stat info {};
         if (lstat(aside.c_str(), &info) != 0 && errno == ENOENT) break;
     }

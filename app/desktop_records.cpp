@@ -3,10 +3,10 @@
 // costs the player the kept games, never the game.
 #include "app/desktop_records.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "app/atomic_file.h"
+#include "app/user_folders.h"
 
 namespace fourfall {
 namespace {
@@ -24,20 +24,6 @@ void sayDamaged(const std::string& why, size_t kept) {
 
 }  // namespace
 
-std::string dataFolder() {
-    // A relative XDG_DATA_HOME is ignored, as the folder would change with the working directory.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return data;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share";
-    return "";
-}
-
-std::string recordsPath() {
-    const std::string folder = dataFolder();
-    return folder.empty() ? "" : folder + "/fourfall/records";
-}
-
 Records loadRecords(const std::string& path) {
     if (path.empty()) return {};
     std::string text, why;
@@ -54,7 +40,7 @@ Records loadRecords(const std::string& path) {
 
 bool saveRecords(const std::string& path, Records& records) {
     if (path.empty()) {
-        say("no folder to keep them in, as neither XDG_DATA_HOME nor HOME is set");
+        say("no folder to keep them in, as " + whyNoDataFolder());
         return false;
     }
     std::string why, aside;

@@ -1,4 +1,5 @@
-// app/desktop_records.h: the records file of the desktop programs, in the user's data folder.
+// app/desktop_records.h: the records file of the desktop programs, in the user's data folder
+// (app/user_folders.h says which on each platform).
 #pragma once
 
 #include <string>
@@ -6,13 +7,6 @@
 #include "app/records.h"
 
 namespace fourfall {
-
-// The user's folder for the data programs keep: $XDG_DATA_HOME when it is set to an absolute
-// path, otherwise ~/.local/share; empty when neither is known.
-std::string dataFolder();
-
-// The records file: <data folder>/fourfall/records; empty when there is no data folder.
-std::string recordsPath();
 
 // Reads the table from the file at path. A missing file gives an empty table silently; one that
 // cannot be read or holds something refused gives what could be read (often nothing), marked

@@ -10,6 +10,7 @@
 #include "app/controller.h"
 #include "app/escapes.h"
 #include "app/loop.h"
+#include "app/message_log.h"
 #include "app/resources.h"
 #include "app/sounds.h"
 #include "assets/icon_data.h"
@@ -72,6 +73,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    fourfall::routeMessages();
     const int status = fourfall::reportEscapes([&] { return run(argc, argv); });
     fourfall::programEnded(status);
     return status;

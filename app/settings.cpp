@@ -2,34 +2,19 @@
 // the program: a bad file costs the player the remembered choice, never the game.
 #include "app/settings.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
+
+#include "app/atomic_file.h"
 
 namespace fourfall {
 namespace {
 
 // The longest settings file read: ours is a dozen bytes, so anything larger is not ours.
-constexpr std::streamsize kMaxSettingsBytes = 4096;
+constexpr size_t kMaxSettingsBytes = 4096;
 
 void complain(const std::string& path, const std::string& what) {
     std::cerr << "Settings " << path << ": " << what << "; using the defaults\n" << std::flush;
-}
-
-// Creates each missing directory above path.
-bool makeParents(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string dir = path.substr(0, slash);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 // Parses the file's text; false when a line is not one of ours.
@@ -51,44 +36,39 @@ bool parse(const std::string& text, Settings& settings) {
 }  // namespace
 
 Settings loadSettings(const std::string& path) {
-    Settings settings;
-    struct stat info {};
-    if (path.empty() || (stat(path.c_str(), &info) != 0 && errno == ENOENT)) return settings;
-    std::ifstream file(path, std::ios::binary);
-    if (!file || S_ISDIR(info.st_mode)) {
-        complain(path, S_ISDIR(info.st_mode) ? "is a directory" : "cannot be read");
-        return settings;
+    const Settings defaults;
+    if (path.empty()) return defaults;
+    std::string text, why;
+    switch (readSmallFile(path, kMaxSettingsBytes, text, why)) {
+        case FileRead::Read:
+            break;
+        case FileRead::Missing:
+            // Nothing there is the first run; a path through a file is a place nothing can be.
+            if (!why.empty()) complain(path, "cannot be read");
+            return defaults;
+        case FileRead::Folder:
+            complain(path, "is a directory");
+            return defaults;
+        case FileRead::TooLarge:
+            complain(path, "is damaged");
+            return defaults;
+        case FileRead::Failed:
+            complain(path, "cannot be read");
+            return defaults;
     }
-    std::string text(static_cast<size_t>(kMaxSettingsBytes) + 1, '\0');
-    file.read(text.data(), kMaxSettingsBytes + 1);
-    if (file.bad()) {
-        complain(path, "cannot be read");
-        return settings;
-    }
-    text.resize(static_cast<size_t>(file.gcount()));
     Settings read;
-    if (text.size() > static_cast<size_t>(kMaxSettingsBytes) || !parse(text, read)) {
+    if (!parse(text, read)) {
         complain(path, "is damaged");
-        return settings;
+        return defaults;
     }
     return read;
 }
 
 bool saveSettings(const std::string& path, const Settings& settings) {
     if (path.empty()) return false;
-    const std::string fresh = path + ".new";
-    bool written = makeParents(path);
-    if (written) {
-        std::ofstream file(fresh, std::ios::binary | std::ios::trunc);
-        file << "muted=" << (settings.muted ? 1 : 0) << "\n";
-        file.close();
-        written = static_cast<bool>(file);
-    }
-    if (written && std::rename(fresh.c_str(), path.c_str()) == 0) return true;
-    const int error = errno;
-    std::remove(fresh.c_str());
-    std::cerr << "Settings " << path << ": cannot be written: " << std::strerror(error) << "\n"
-              << std::flush;
+    std::string why;
+    if (writeFileAtomically(path, settings.muted ? "muted=1\n" : "muted=0\n", why)) return true;
+    std::cerr << "Settings " << path << ": cannot be written: " << why << "\n" << std::flush;
     return false;
 }
 

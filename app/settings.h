@@ -1,6 +1,6 @@
 // app/settings.h: what the player chose and the program keeps between runs: whether sound is
-// muted. On the desktop a small text file (desktop_settings.cpp), in a browser the page's local
-// storage (browser_settings.cpp); the build takes one of the two.
+// muted. On the desktop a small text file (desktop_settings.cpp, in the folder user_folders.h
+// names), in a browser the page's local storage (browser_settings.cpp); the build takes one.
 #pragma once
 
 #include <string>
@@ -11,16 +11,11 @@ struct Settings {
     bool muted = false;
 };
 
-// On the desktop, the settings file: $XDG_CONFIG_HOME/fourfall/settings, or
-// ~/.config/fourfall/settings when XDG_CONFIG_HOME is unset or empty (empty when neither that nor
-// HOME is known).
-std::string settingsPath();
-
 // Reads the settings at path. A missing file gives the defaults silently; a file that cannot be
 // read or understood gives the defaults and one line on the error stream, and is left as it is.
 Settings loadSettings(const std::string& path);
 
-// Writes the settings to a new file beside path and renames it over path, creating the directory
+// Writes the settings to a new file beside path and renames it over path, creating the folders
 // if need be, so that a crash leaves either the old file or the new one. False, after one line on
 // the error stream, when they cannot be written; the old file is then left untouched.
 bool saveSettings(const std::string& path, const Settings& settings);

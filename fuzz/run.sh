@@ -29,6 +29,8 @@ seconds=${1:-30}
 jobs=${FUZZ_JOBS:-2}
 
 bash scripts/install_packages.sh "${packages[@]}"
+# shellcheck source=fuzz/run_each.sh
+source fuzz/run_each.sh
 
 # Every target by default. (The list is an array: a read of a string that spans lines takes only
 # its first line, and three targets once went unrun that way.)
@@ -101,10 +103,7 @@ echo "Fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
 export -f fuzz_one
 export work kept seconds
 status=0
-# shellcheck disable=SC2016  # the inner shell expands them, with the target as its $1
-printf '%s\n' "${targets[@]}" |
-    xargs -P "$jobs" -I '{}' bash -c 'fuzz_one "$1" >"$work/$1.summary" 2>&1; s=$?; cat "$work/$1.summary"; exit $s' _ '{}' ||
-    status=$?
+run_each "$jobs" "$work" fuzz_one "${targets[@]}" || status=$?
 
 if [ -n "$grow" ] && [ "$status" -eq 0 ]; then
     for t in "${targets[@]}"; do

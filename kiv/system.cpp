@@ -5,7 +5,10 @@
 #include "kiv/present.h"
 
 #include <SDL.h>
+// Where there is no mmap (Windows), there is no advice to fill pages in either.
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 #include <unistd.h>
 
 #include <cstdint>
@@ -182,7 +185,18 @@ int init_system() {
     // of the page (Escape, Enter, Space) or for another frame is not the game's.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 #endif
+    // The program's main is its own, not SDL's (SDL's headers are the engine's alone): without
+    // this, SDL refuses to start on Windows, which otherwise expects its SDL_main entry.
+    SDL_SetMainReady();
     return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0 ? 1 : 0;
+}
+
+const char* path_separators() {
+#ifdef _WIN32
+    return "/\\";
+#else
+    return "/";
+#endif
 }
 
 std::string last_error() {

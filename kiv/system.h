@@ -36,6 +36,10 @@ int copy_surface(video::Surface& surface);
 // Shuts the media library down; returns 0, the program's exit status.
 int quit_system();
 
+// The characters that end a directory's name in a path on this platform: "/", and on Windows
+// also "\", with which Windows gives the program's own path.
+const char* path_separators();
+
 // Milliseconds since the media library started.
 uint32_t get_ticks();
 

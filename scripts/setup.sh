@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev libgtest-dev
           libx11-dev libbenchmark-dev xvfb xdotool x11-utils python3 imagemagick libjpeg-turbo-progs
-          dpkg-dev file lintian desktop-file-utils appstream man-db)
+          dpkg-dev file lintian desktop-file-utils appstream man-db qemu-user)
 if [ "${1:-}" = --packages ]; then
     printf '%s\n' "${packages[@]}"
     exit 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite, in stages that keep both cores busy, with a table of every stage's result
-# and times at the end (logs in build-logs/). Four lanes run side by side:
+# and times at the end (logs in build-logs/). Five lanes run side by side:
 #
 #   plain:       build; unit tests; window tests; packaging tests
 #   address:     the game under AddressSanitizer+UndefinedBehaviorSanitizer, then its two-minute
@@ -13,6 +13,9 @@
 #                build has passed, the browser tests against it in headless Chromium, then in
 #                headless Firefox ESR and in WebKitGTK under Xvfb, with that build's desktop
 #                program for the pixels to equal
+#   windows:     once the plain lane's build has passed, the Windows program built with its
+#                build tools (scripts/windows.sh --build-only, the libraries once), then its tests
+#                under Wine, with that build's desktop program for the pixels to equal
 #
 # A stage that a failed one leaves without its build is skipped and reported; every other stage
 # still runs, so one failure does not hide another.
@@ -28,7 +31,8 @@ source scripts/stages.sh
 packages=(chromium firefox-esr webkit2gtk-driver xvfb)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
-for owner in scripts/setup.sh scripts/lint.sh fuzz/run.sh scripts/web.sh; do
+for owner in scripts/setup.sh scripts/lint.sh fuzz/run.sh scripts/web.sh scripts/windows.sh \
+    tests/windows/run_wine_tests.sh; do
     owned=$(bash "$owner" --packages)
     mapfile -t -O ${#packages[@]} packages <<<"$owned"
 done
@@ -68,7 +72,7 @@ address_lane() {
     if stage asan-build cmake --build build-asan --target test_programs; then
         stage asan-unit env ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan \
             --output-on-failure --timeout "$UNIT_TEST_TIMEOUT" -j2 \
-            -LE 'e2e|soak|badfiles|packaging|layers' || true
+            -LE 'e2e|soak|badfiles|packaging|layers|scripts' || true
     fi
     wait "$soak" || true
     stage badfiles ctest --test-dir build-asan --output-on-failure -L badfiles || true
@@ -98,6 +102,15 @@ web_lane() {
     stage web-webkit bash tests/web/run.sh "${web_site[@]}" --engine webkit "${tests[@]}" || true
 }
 
+# The Windows program, built with the plain lane's build tools rather than a build of its own, and
+# played under Wine, its pixels held to that lane's desktop program's.
+windows_lane() {
+    stage_wait build || return 0
+    stage win-build bash scripts/windows.sh --build-only --host-tools build/tools || return 0
+    stage win-test bash tests/windows/run_wine_tests.sh --exe build-win/game/bin/fourfall.exe \
+        --desktop build || true
+}
+
 # The browser soak counts frames a second, so it runs alone once every lane is done: beside the
 # sanitized builds a busy machine, not the game, would set its frame rate.
 web_soak() {
@@ -106,11 +119,12 @@ web_soak() {
 }
 
 stages_begin build unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz lint \
-    web-build web-test web-firefox web-webkit web-soak
+    web-build web-test web-firefox web-webkit web-soak win-build win-test
 plain_lane &
 address_lane &
 thread_lane &
 web_lane &
+windows_lane &
 wait || true
 web_soak
 stages_end

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 # zlib's tarball) and patch for SDL2's; the desktop build of the tools; python3 for Emscripten.
 # Emscripten brings node, which runs the server.
 packages=(emscripten node-acorn dpkg-dev xz-utils bzip2 patch cmake ninja-build g++ pkg-config
-    libsdl2-dev libpng-dev libjpeg-dev python3)
+    libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg-dev python3)
 
 usage() { echo "usage: bash scripts/web.sh [--build-only | --packages]" >&2; }
 serve=1

@@ -4,6 +4,7 @@
 //        make_pictures --icons ICON_DIR SIZE...
 //        make_pictures --maskable-icons ICON_DIR SIZE...
 //        make_pictures --icon-source FILE
+//        make_pictures --windows-icon FILE
 //
 // Writes img/background.jpg, img/start.jpg, img/block1.jpg to img/block8.jpg, the four effect
 // pictures img/fx1.png to img/fx4.png and img/list.txt naming them. The names in list.txt are
@@ -15,13 +16,17 @@
 // With --maskable-icons it writes, as ICON_DIR/NxN/apps/fourfall-maskable.png, the icon for home
 // screens that cut icons to a shape of their own: opaque to the edges, the blocks in the middle.
 // With --icon-source it writes the window's icon as C++ source (see assets/icon_data.h).
+// With --windows-icon it writes the icon as a Windows icon file in the sizes Windows asks for,
+// for the Windows program and its installer.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "assets/icon_data.h"
 #include "kiv/video.h"
@@ -30,6 +35,7 @@
 #include "tools/pictures/blocks.h"
 #include "tools/pictures/effect_pictures.h"
 #include "tools/pictures/icon.h"
+#include "tools/windows_icon.h"
 
 namespace {
 
@@ -121,6 +127,27 @@ bool writeIconSource(const fs::path& path) {
     return true;
 }
 
+// The sides Windows draws icons at: 16 to 48 in menus, lists and title bars (and at 150 % and
+// 200 % zoom), 64 and 256 in Explorer's larger views; it scales the nearest one for the rest.
+constexpr int kWindowsIconSides[] = {16, 24, 32, 48, 64, 256};
+
+bool writeWindowsIcon(const fs::path& path) {
+    std::vector<kiv::video::Surface> icons(std::size(kWindowsIconSides));
+    std::vector<const kiv::video::Surface*> images;
+    for (size_t k = 0; k < icons.size(); ++k) {
+        pictures::drawIcon(icons[k], kWindowsIconSides[k]);
+        images.push_back(&icons[k]);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << tools::windowsIconBytes(images);
+    out.close();
+    if (!out) {
+        std::cerr << "make_pictures: could not write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,11 +157,14 @@ int main(int argc, char** argv) {
         return writeIcons(argv[2], argv + 3, argc - 3, true) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "--icon-source")
         return writeIconSource(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--windows-icon")
+        return writeWindowsIcon(argv[2]) ? 0 : 1;
     if (argc != 2 || argv[1][0] == '-') {
         std::cerr << "usage: make_pictures RESOURCES_DIR\n"
                      "       make_pictures --icons ICON_DIR SIZE...\n"
                      "       make_pictures --maskable-icons ICON_DIR SIZE...\n"
-                     "       make_pictures --icon-source FILE\n";
+                     "       make_pictures --icon-source FILE\n"
+                     "       make_pictures --windows-icon FILE\n";
         return 2;
     }
     fs::path resources = argv[1];

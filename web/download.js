@@ -6,15 +6,12 @@
   const fourfall = Object.assign(window.fourfall ??= {}, { failed: null });
   const loading = document.getElementById('loading');
 
-  // The type each file must come with; a host that sends a .wasm as anything but
-  // application/wasm is misconfigured, and a page of HTML in a file's place (a host's "not
-  // found" page with status 200) is no file of ours.
-  const files = [
-    { name: 'fourfall.wasm', type: /^application\/wasm$/, want: 'application/wasm' },
-    { name: 'fourfall.data', type: /^(?!text\/html$)/, want: 'binary data' },
-    { name: 'fourfall.data.js', type: /javascript|ecmascript/, want: 'JavaScript' },
-    { name: 'fourfall.js', type: /javascript|ecmascript/, want: 'JavaScript' },
-  ];
+  // The game's files, each to come with its type (web/file_types.js).
+  const files = ['fourfall.wasm', 'fourfall.data', 'fourfall.data.js', 'fourfall.js']
+    .map((name) => ({ name }));
+  // The build of this page and of each file, where the offline copy served them: web/sw.js marks
+  // the page and every file it keeps with the build they belong to.
+  const pageBuild = document.documentElement.dataset.build;
 
   class FileFailed extends Error {
     constructor(file, reason) {
@@ -76,13 +73,12 @@
             `could not be downloaded: the server answered ${status} ${request.statusText}`.trim()));
           return;
         }
-        const type = (request.getResponseHeader('content-type') || '').split(';')[0].trim()
-                         .toLowerCase();
-        if (!file.type.test(type)) {
-          failed(new FileFailed(file.name,
-            `came as ${type || 'a file without a type'}, but must come as ${file.want}`));
+        const wrong = fourfall.wrongType(file.name, request.getResponseHeader('content-type'));
+        if (wrong) {
+          failed(new FileFailed(file.name, wrong));
           return;
         }
+        file.build = request.getResponseHeader('fourfall-build');
         file.got = file.size = request.response.byteLength;
         showProgress();
         done(new Uint8Array(request.response));
@@ -93,6 +89,13 @@
 
   async function start() {
     const [wasm, data, dataScript, script] = await Promise.all(files.map(download));
+    // Two builds never run together. A newer build of the offline copy may take over while this
+    // page loads (another page of the site handed over to it), and the files still to come then
+    // come from that build: the page starts again, and comes whole from it.
+    if (pageBuild && files.some((file) => file.build !== pageBuild)) {
+      location.reload();
+      return;
+    }
     progressBar.value = 100;
     percent.textContent = 'Loading… 100%';
     let compiled;

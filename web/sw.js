@@ -2,15 +2,38 @@
 // after one visit the game starts without a network, and it never mixes two builds: each build's
 // worker carries that build's version and file list (written in by the build), fills a cache of
 // its own with all of the files before it counts as installed, serves from that cache alone, and
-// deletes every other build's cache once it takes over.
+// deletes every other build's cache once it takes over. The build writes in the files' types
+// too (web/file_types.js). Each file it keeps is marked with its build, so that a page it took
+// over while the page still loaded finds the files of another build than its own, and starts
+// again (web/download.js).
 'use strict';
 
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const CACHE = `fourfall-${VERSION}`;
 
+// The page's web/file_types.js, written in whole by the build.
+@FILE_TYPES@
+
+// A file as this build keeps it: marked with the build it belongs to, the page on its root element
+// and every file by a header, so that a page can tell whether the files it gets are of its own
+// build (web/download.js) when a newer build takes over while it loads. (The page is written
+// anew, so its length is no longer the server's.)
+async function marked(name, response) {
+  const headers = new Headers(response.headers);
+  headers.set('Fourfall-Build', VERSION);
+  let body = response.body;
+  if (name === 'index.html') {
+    body = (await response.text()).replace(/<html(?=[\s>])/, `<html data-build="${VERSION}"`);
+    headers.delete('content-length');
+  }
+  return new Response(body, { status: response.status, statusText: response.statusText, headers });
+}
+
 // Every file fetched anew from the server (past the browser's HTTP cache), all or nothing: a
-// build that cannot be had whole is not installed, and the old one goes on serving.
+// build that cannot be had whole is not installed, and the old one goes on serving. A failed
+// answer, or a file of the wrong type, would stay in the cache for every later visit, the host
+// mended or not: neither is taken.
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
@@ -18,7 +41,9 @@ self.addEventListener('install', (event) => {
       await Promise.all(FILES.map(async (name) => {
         const response = await fetch(name, { cache: 'no-store' });
         if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-        await cache.put(name, response);
+        const wrong = self.fourfall.wrongType(name, response.headers.get('content-type'));
+        if (wrong) throw new Error(`${name} ${wrong}`);
+        await cache.put(name, await marked(name, response));
       }));
     } catch (error) {
       await caches.delete(CACHE);

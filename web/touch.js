@@ -1,9 +1,9 @@
 // web/touch.js: the buttons a touch screen plays with. Each sends the game the key press and
 // release the keyboard would, on the canvas where the game hears its keys, so that everything a
-// key does works unchanged. A held arrow repeats as a held key does. Quit asks for a second tap,
-// so that a stray touch never ends a game. New game shows only once a game is over. The buttons
-// show on a touch screen; a switch in the header shows or hides them by hand, and the choice is
-// kept.
+// key does works unchanged. A held arrow repeats as a held key does. Quit asks for a second tap
+// with no other touch between, so that a stray touch never ends a game. New game shows only once
+// a game is over. The buttons show on a touch screen; a switch in the header shows or hides them
+// by hand, and the choice is kept.
 'use strict';
 (() => {
   // A browser that cannot run the game gets no buttons for it.
@@ -33,6 +33,12 @@
     quit.setAttribute('aria-label', armed ? 'tap again to quit' : 'quit');
     if (armed) quitTimer = setTimeout(() => arm(false), QUIT_ARMED);
   }
+  // Only two taps of quit in a row quit. A touch anywhere else between them (the canvas, the page
+  // around it, a button of the header) answers the first one no, as a press of another of the
+  // game's buttons does (press, below, which also sees to quit's own taps).
+  document.addEventListener('pointerdown', (event) => {
+    if (!event.target.closest?.('.touch-key')) arm(false);
+  }, true);
 
   for (const button of document.querySelectorAll('.touch-key')) {
     const name = button.dataset.key;

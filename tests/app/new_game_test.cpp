@@ -9,10 +9,10 @@
 
 #include "app/assets.h"
 #include "app/controller.h"
-#include "app/desktop_records.h"
 #include "app/loop.h"
 #include "app/program.h"
 #include "app/sounds.h"
+#include "app/user_folders.h"
 #include "assets/font_data.h"
 #include "game/score.h"
 #include "kiv/random.h"

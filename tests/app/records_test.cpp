@@ -4,8 +4,6 @@
 // permission check, so as root they are skipped here and run as nobody by the test
 // app.records_unprivileged (tests/app/unprivileged_test.sh).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +19,8 @@
 
 #include "app/desktop_records.h"
 #include "app/records.h"
+#include "app/user_folders.h"
+#include "tests/app/failing_writes.h"
 
 namespace fs = std::filesystem;
 using fourfall::Record;
@@ -48,27 +48,6 @@ std::vector<std::string> days(const Records& records) {
 
 int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// What run writes on the error stream. A pipe takes it rather than a file, as a file could not
-// grow while a test holds the file size down.
-template <typename Run>
-std::string errorsOf(Run run) {
-    int ends[2];
-    if (pipe(ends) != 0) return "no pipe for the error stream\n";
-    const int saved = dup(2);
-    dup2(ends[1], 2);
-    close(ends[1]);
-    run();
-    std::cerr.flush();
-    dup2(saved, 2);
-    close(saved);
-    std::string text;
-    char part[4096];
-    for (ssize_t got; (got = read(ends[0], part, sizeof part)) > 0;)
-        text.append(part, static_cast<size_t>(got));
-    close(ends[0]);
-    return text;
 }
 
 // ---- Ranking ----
@@ -372,27 +351,6 @@ TEST_F(RecordsFile, ASaveNeverWritesIntoTheOldFile) {
     EXPECT_EQ(read.str(), old);
     EXPECT_NE(contents(path_), old);
 }
-
-// Files may grow no larger than a few bytes: the save's write stops halfway, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        // Past the limit a write fails with EFBIG instead of ending the process.
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*oldHandler_)(int);
-};
 
 TEST_F(RecordsFile, ASaveThatFailsHalfwayLeavesTheOldFileWhole) {
     Records records = table({40, 80, 120});

@@ -9,8 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
+#include "app/user_folders.h"
+#include "tests/app/failing_writes.h"
 
 namespace fs = std::filesystem;
 using fourfall::Settings;
@@ -37,6 +40,14 @@ class SettingsFile : public ::testing::Test {
     static int lines(const std::string& text) {
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     }
+    // The names in a folder, sorted.
+    static std::vector<std::string> names(const fs::path& folder) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
     fs::path dir_;
 };
 
@@ -47,7 +58,7 @@ TEST_F(SettingsFile, KeepsTheMutedChoiceThroughANewFileRenamedOverTheOld) {
     EXPECT_TRUE(fourfall::loadSettings(path.string()).muted);
     ASSERT_TRUE(fourfall::saveSettings(path.string(), Settings{.muted = false}));
     EXPECT_FALSE(fourfall::loadSettings(path.string()).muted);
-    EXPECT_FALSE(fs::exists(path.string() + ".new"));
+    EXPECT_EQ(names(path.parent_path()), std::vector<std::string>{"settings"});  // no new file left
 }
 
 // A crash in the middle of a save must leave the old file whole: the new one is written beside it
@@ -63,12 +74,17 @@ TEST_F(SettingsFile, ASaveNeverWritesIntoTheOldFile) {
     EXPECT_EQ(old.str(), "muted=0\n");
     EXPECT_EQ(contents(path), "muted=1\n");
 
-    // When the new file cannot be made, the old one stays as it was, with one line said.
-    fs::create_directories(path.string() + ".new/inside");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(fourfall::saveSettings(path.string(), Settings{.muted = false}));
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()), 1);
+    // When the new file cannot be written whole, as on a full disk, the old one stays as it was,
+    // with one line said, and no part of the new one is left beside it.
+    std::string said;
+    {
+        const FileSizeLimit diskFull(4);
+        said = errorsOf([&] { EXPECT_FALSE(fourfall::saveSettings(path.string(), Settings{})); });
+    }
+    EXPECT_EQ(lines(said), 1) << said;
+    EXPECT_NE(said.find("File too large"), std::string::npos) << said;
     EXPECT_EQ(contents(path), "muted=1\n");
+    EXPECT_EQ(names(dir_), std::vector<std::string>{"settings"});
 }
 
 TEST_F(SettingsFile, ABadFileGivesTheDefaultsAndOneLine) {
@@ -114,7 +130,7 @@ TEST_F(SettingsFile, APlaceThatCannotBeWrittenLeavesWhatWasThere) {
     }
     EXPECT_EQ(contents(aFile), "muted=0\n");
     EXPECT_EQ(contents(directory / "inside/kept"), "kept");
-    EXPECT_FALSE(fs::exists(directory.string() + ".new"));
+    EXPECT_EQ(names(dir_), (std::vector<std::string>{"a_file", "directory"}));
 }
 
 TEST(SettingsPath, FollowsXdgConfigHomeThenHome) {

@@ -381,6 +381,67 @@ layout_rect() {
     fail "no rectangle $1 in $file"
 }
 
+# The rectangles the window tests look at, "x y w h", from the screen's layout (set by load_layout).
+field_rect=()   # where the cells of fields 0 (top) to 3 (right) are drawn
+corner_rect=()  # the four corners that the fields leave free
+start_box=""    # the text box of the start screen
+status_rect=""  # the status line's black rectangle
+
+# A side field is drawn turned: its rows run across the screen and its columns down, so it covers
+# as many cells across as its rectangle is high, and as many down as it is wide. Its rows 0 and 1
+# lie over the outer two columns of the top and bottom fields; those columns count for the side
+# fields here, as new pieces enter the top and bottom fields in their middle.
+load_layout() {
+    local screen top bottom left right cell
+    read -ra screen < <(layout_rect screenRect)
+    read -ra top < <(layout_rect topRect)
+    read -ra bottom < <(layout_rect bottomRect)
+    read -ra left < <(layout_rect leftRect)
+    read -ra right < <(layout_rect rightRect)
+    read -r _ _ cell _ < <(layout_rect cell)
+    local two=$((2 * cell)) side_w=$((left[3] / cell * cell)) side_h=$((left[2] / cell * cell))
+    local right_x=$((right[0] + right[2] - side_w)) below=$((left[1] + side_h))
+    field_rect=("$((top[0] + two)) ${top[1]} $((top[2] - 2 * two)) ${top[3]}"
+        "$((bottom[0] + two)) ${bottom[1]} $((bottom[2] - 2 * two)) ${bottom[3]}"
+        "${left[0]} ${left[1]} $side_w $side_h" "$right_x ${right[1]} $side_w $side_h")
+    # shellcheck disable=SC2034  # the scripts that source this one read it
+    corner_rect=("0 0 $side_w ${left[1]}" "$right_x 0 $side_w ${right[1]}"
+        "0 $below $side_w $((screen[3] - below))" "$right_x $below $side_w $((screen[3] - below))")
+    # shellcheck disable=SC2034  # the scripts that source this one read it
+    start_box=$(layout_rect startTextBox)
+    status_rect=$(layout_rect statusRect)
+}
+
+# Which fields show anything: "1 0 0 0" means only the top field has lit pixels.
+lit_fields() {
+    local got="" i
+    for i in 0 1 2 3; do
+        # shellcheck disable=SC2086  # the rectangle's x, y, w and h, a word each
+        if [ "$(region_max "$SHOT" ${field_rect[$i]})" -gt 0 ]; then got+="1 "; else got+="0 "; fi
+    done
+    echo "${got% }"
+}
+
+# Checks which fields show anything in the latest screenshot.
+expect_lit_fields() {
+    local got
+    got=$(lit_fields)
+    [ "$got" = "$1" ] || fail "lit fields '$got', expected '$1' ($SHOT)"
+}
+
+# Whether the latest screenshot's lit fields are the given ones.
+lit_fields_are() {
+    [ "$(lit_fields)" = "$1" ]
+}
+
+# Whether the latest screenshot shows the status line: white text on its black rectangle.
+status_line_shown() {
+    local x y _
+    read -r x y _ <<<"$status_rect"
+    [ "$(pixel_at "$SHOT" $((x + 2)) $((y + 2)))" = "0,0,0" ] &&
+        [ "$(region_max "$SHOT" 20 45 300 25)" -eq 255 ]
+}
+
 # Checks that the latest screenshot shows the start screen: its text box is filled with
 # transparent pixels, which show black.
 expect_start_screen() {

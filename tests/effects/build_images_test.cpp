@@ -55,9 +55,10 @@ class BuildImages : public ::testing::Test {
 };
 
 TEST_F(BuildImages, ListFiles) {
+    using namespace std::string_literals;  // a name with a zero byte in it
     const struct {
-        const char* list;
-        const char* error;  // empty when all four pictures build
+        std::string list;
+        std::string error;  // empty when all four pictures build
     } cases[] = {
         {"img/a.png\nimg/b.png\nimg/c.png\nimg/d.png\n", ""},
         {"img/a.png\nimg/b.png\nimg/c.png\nimg/d.png", ""},
@@ -72,6 +73,9 @@ TEST_F(BuildImages, ListFiles) {
         // The first picture that fails decides; later ones are not looked at.
         {"img/a.png\nimg/missing.png\nimg/none.png\nimg/d.png\n",
          "Error could not load image: img/missing.png\n"},
+        // A name may hold any byte: the message gives it whole, past a zero byte too.
+        {"img/a.png\nimg/b\0.png\nimg/c.png\nimg/d.png\n"s,
+         "Error could not load image: img/b\0.png\n"s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
@@ -80,7 +84,7 @@ TEST_F(BuildImages, ListFiles) {
         testing::internal::CaptureStderr();
         const bool built = fresh.buildImages("img/list.txt", 8, 6);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
-        EXPECT_EQ(built, std::string(c.error).empty());
+        EXPECT_EQ(built, c.error.empty());
         if (!built) continue;
         for (int k = 0; k < 4; ++k) {
             ASSERT_NE(fresh.images[k].surface, nullptr);

@@ -278,6 +278,12 @@ TEST(LaneChoice, OnlyAProcessorWithAvx2GetsTheEightWideLoops) {
         EXPECT_EQ(&widestKernels(true), &narrowKernels()) << "a build without the wide loops";
     }
     EXPECT_EQ(widestKernels().width == 8, processorHasAvx2() && kernelsOfWidth(8, true));
+    // Run on a processor that an emulator makes up (emulated_processor_test.sh), the test is told
+    // whether that one has AVX2: this machine's own answer cannot show one with AVX but no AVX2.
+    if (const char* told = std::getenv("FOURFALL_PROCESSOR_HAS_AVX2")) {
+        const bool avx2 = std::string(told) == "1";
+        EXPECT_EQ(widestKernels().width, avx2 && kernelsOfWidth(8, true) ? 8 : 4) << told;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, GamePictures, ::testing::ValuesIn(kSpreads), spreadName);

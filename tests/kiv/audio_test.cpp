@@ -76,11 +76,21 @@ TEST(DecodeWav, RefusesWhatIsNotASoundItCanKeep) {
     std::vector<unsigned char> text = {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'};
     std::vector<unsigned char> wrongFormat = good;
     wrongFormat[20] = 0x55;  // an encoding nobody knows
+    // The data chunk's stated length kept, the file cut short under it: the RIFF length says the
+    // cut size, so only the chunk's own length runs past the end, by one byte or by eight.
+    auto cutBy = [&good](size_t bytes) {
+        std::vector<unsigned char> cut(good.begin(), good.end() - static_cast<ptrdiff_t>(bytes));
+        const auto riff = static_cast<uint32_t>(cut.size() - 8);
+        for (int i = 0; i < 4; ++i) cut[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
+        return cut;
+    };
     const Case cases[] = {
         {"empty", {}},
         {"text", text},
         {"header cut off", truncated},
         {"unknown encoding", wrongFormat},
+        {"data cut by a byte", cutBy(1)},
+        {"data cut by eight bytes", cutBy(8)},
         // Eleven seconds at 8 kHz: small, but longer than a sound may be.
         {"too long", squareWav(MaxSoundSeconds + 1, 0.5, 8000)},
     };

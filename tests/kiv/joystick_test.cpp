@@ -257,7 +257,10 @@ TEST_F(Pads, EachControlGivesItsKey) {
 
 // A held direction repeats as a held key does, each of the four, from the d-pad and the stick
 // alike: not before about a quarter of a second, then about twenty times a second. A held button
-// does not repeat. The bounds are wide: a loaded machine polls late.
+// does not repeat. A loaded machine polls late, so no bound here reads the clock against the time
+// the test began: the first press comes in the very first poll, and each repeat's distance from the
+// one before is measured from the clock before the earlier poll to the clock after the later one,
+// which is never shorter than the distance the engine measured.
 TEST_F(Pads, AHeldDirectionRepeats) {
     struct Case {
         const char* what;
@@ -271,6 +274,10 @@ TEST_F(Pads, AHeldDirectionRepeats) {
         {"d-pad up", 11, 0, 0, SDLK_UP, true},         {"d-pad down", 12, 0, 0, SDLK_DOWN, true},
         {"stick down", -1, 0, 30000, SDLK_DOWN, true}, {"Start", 6, 0, 0, SDLK_AUDIOPLAY, false},
     };
+    // When a press was seen: the clock just before and just after the poll that gave it.
+    struct Seen {
+        Uint32 before, after;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string press = "+" + std::to_string(c.sym);
@@ -280,19 +287,34 @@ TEST_F(Pads, AHeldDirectionRepeats) {
             ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 0, c.x), 0);
             ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad, 1, c.y), 0);
         }
+        // Held for 600 ms, and on a direction until three presses came (at most 5 s).
         const Uint32 start = SDL_GetTicks();
-        std::vector<Uint32> presses;
-        while (SDL_GetTicks() - start < 600) {
-            for (const std::string& key : keys())
-                if (key == press) presses.push_back(SDL_GetTicks() - start);
+        std::vector<Seen> presses;
+        int polls = 0, firstPoll = -1;
+        for (;;) {
+            const Uint32 held = SDL_GetTicks() - start;
+            if (held >= 5000 || (held >= 600 && (!c.repeats || presses.size() >= 3))) break;
+            const Uint32 before = SDL_GetTicks();
+            const std::vector<std::string> got = keys();
+            const Uint32 after = SDL_GetTicks();
+            for (const std::string& key : got) {
+                if (key != press) continue;
+                if (presses.empty()) firstPoll = polls;
+                presses.push_back({before, after});
+            }
+            ++polls;
             SDL_Delay(5);
         }
+        const Uint32 held = SDL_GetTicks() - start;
         ASSERT_GE(presses.size(), 1u);
-        EXPECT_LT(presses[0], 100u) << "the first press comes at once";
+        EXPECT_EQ(firstPoll, 0) << "the first press comes at once";
         if (c.repeats) {
-            ASSERT_GE(presses.size(), 3u) << "held for 600 ms";
-            EXPECT_LE(presses.size(), 10u);
-            EXPECT_GE(presses[1], 200u) << "the first repeat comes after a pause";
+            ASSERT_GE(presses.size(), 3u) << "held for " << held << " ms";
+            EXPECT_GE(presses[1].after - presses[0].before, 200u)
+                << "the first repeat comes after a pause";
+            for (size_t i = 2; i < presses.size(); ++i)
+                EXPECT_GE(presses[i].after - presses[i - 1].before, 40u) << "repeat " << i;
+            EXPECT_LE(presses.size(), 2 + held / 40) << "held for " << held << " ms";
         } else {
             EXPECT_EQ(presses.size(), 1u) << "a button repeated";
         }

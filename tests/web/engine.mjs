@@ -8,7 +8,9 @@
 //   click(selector) (a mouse click on the element's centre), setViewportSize({ width, height })
 //
 // and, through this file, pressArrows(page, keys) (many keys sent at once) and touch(page, kind,
-// points) (fingers on a touch screen). What an engine cannot emulate is in its lacks; a test that
+// points) (fingers on a touch screen). waitForFunction's fn is not async (Playwright's takes its
+// promise for a true answer at once): a check that is async waits through lib.mjs's waitInPage,
+// the same in every engine. What an engine cannot emulate is in its lacks; a test that
 // needs it skips with that reason (lacking). Tests that need the DevTools protocol or other
 // Playwright calls run in Chromium alone (chromiumOnly).
 import { started } from './engines/actions.mjs';

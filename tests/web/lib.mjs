@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, afterEach, before, beforeEach } from 'node:test';
 import { engine, launch } from './engine.mjs';
+import { waitInPage } from './engines/actions.mjs';
 
 // The screen's layout as the desktop build wrote it (tools/layout_file): one rectangle a line,
 // "name x y w h". tests/web/run.sh puts a copy beside the desktop reference; FOURFALL_LAYOUT
@@ -75,7 +76,7 @@ export function browserForFile() {
   return () => browser;
 }
 
-export { launch };
+export { launch, waitInPage };
 
 // The fixed clock: Date.now gives this second before the module starts, so the game's seed is
 // known (time() in the browser reads Date.now); the desktop reference was taken with the same.

@@ -1,9 +1,9 @@
 // tests/web/phone.test.mjs: the page on a phone and the canvas's size on every screen. A phone
 // (844x390 CSS pixels, three device pixels each, touch) shows its buttons beside the whole
 // canvas, held upright below it; the buttons play the game as the keys do, a held arrow repeats,
-// quit asks twice, New game shows only once a game is over and starts the next, and the screen is
-// kept on while a game is played. Without touch there are no buttons, and the canvas is a whole
-// multiple of its pixels where one fits.
+// quit asks twice and asks again after any other touch, New game shows only once a game is over
+// and starts the next, and the screen is kept on while a game is played. Without touch there are
+// no buttons, and the canvas is a whole multiple of its pixels where one fits.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chromiumOnly, lacking } from './engine.mjs';
@@ -27,13 +27,17 @@ function boxes(page, keys = KEYS) {
     };
     const buttons = {};
     for (const key of keys) buttons[key] = box(document.querySelector(`[data-key="${key}"]`));
+    const header = {};
+    for (const button of document.querySelectorAll('header button'))
+      header[button.id] = box(button);
     const canvas = document.getElementById('canvas');
     return {
       canvas: box(canvas),
       rendering: getComputedStyle(canvas).imageRendering,
       buttons,
-      fullscreen: box(document.getElementById('fullscreen')).shown,
-      switch: box(document.getElementById('touch-switch')).shown,
+      header,
+      fullscreen: header.fullscreen.shown,
+      switch: header['touch-switch'].shown,
       controlsTable: box(document.getElementById('controls')).shown,
       view: { width: innerWidth, height: innerHeight, ratio: devicePixelRatio },
     };
@@ -44,6 +48,25 @@ function within(inner, outer, what) {
   assert.ok(inner.left >= -0.01 && inner.top >= -0.01 && inner.right <= outer.width + 0.01 &&
             inner.bottom <= outer.height + 0.01,
             `${what} ${JSON.stringify(inner)} is not inside the ${outer.width}x${outer.height} view`);
+}
+
+// The header's buttons shown (the switch for the game's buttons, Full screen, Sound), each a
+// fingertip's 44 CSS pixels each way, on the screen, clear of each other, the canvas and the
+// game's buttons shown.
+function fingerSizedHeader(at, what) {
+  const shown = Object.entries(at.header).filter(([, b]) => b.shown);
+  assert.ok(shown.length >= 2, `${what}: the header shows ${shown.map(([id]) => id)}`);
+  const apart = (a, b) => a.right <= b.left || a.left >= b.right || a.bottom <= b.top ||
+    a.top >= b.bottom;
+  for (const [id, b] of shown) {
+    assert.ok(b.width >= 44 && b.height >= 44,
+              `${what}: the header's ${id} is ${b.width}x${b.height}`);
+    within(b, at.view, `${what}: the header's ${id}`);
+    const others = [['the canvas', at.canvas], ...shown.filter(([other]) => other !== id),
+                    ...Object.entries(at.buttons).filter(([, o]) => o.shown)];
+    for (const [name, o] of others)
+      assert.ok(apart(b, o), `${what}: the header's ${id} overlaps ${name}`);
+  }
 }
 
 // Fingers on the screen, as the phone's touch screen sends them.
@@ -61,12 +84,12 @@ function touchSession(page) {
   return {
     // A finger on the button for this long (a tap when short), then lifted.
     hold: async (key, milliseconds = 0) => press(await centre(key), milliseconds),
-    // A tap on the element the selector finds.
-    async tap(selector) {
-      const point = await page.evaluate((s) => {
+    // A tap on the element a selector finds, or on a point of the page.
+    async tap(target) {
+      const point = typeof target !== 'string' ? target : await page.evaluate((s) => {
         const r = document.querySelector(s).getBoundingClientRect();
         return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-      }, selector);
+      }, target);
       await press(point, 0);
     },
     // A finger drawn across the page from one point to another.
@@ -152,6 +175,7 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       assert.ok(sideways || at.view.height - at.canvas.bottom <= 1,
         `the canvas ${JSON.stringify(at.canvas)} could be larger`);
       assert.equal(at.fullscreen, false, 'a full-screen button without a full-screen call');
+      fingerSizedHeader(at, 'sideways');
 
       // The switch hides the buttons, and the canvas takes their room; again, and they are back.
       assert.equal(at.switch, true, 'no switch for the buttons');
@@ -159,6 +183,8 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       const hidden = await boxes(page);
       assert.ok(Object.values(hidden.buttons).every((b) => !b.shown), 'the switch hid no button');
       assert.ok(hidden.canvas.width > at.canvas.width, 'the canvas did not grow');
+      // The switch that brings them back is still one a finger hits.
+      fingerSizedHeader(hidden, 'sideways, the buttons switched off');
       await fingers.tap('#touch-switch');
       assert.ok(Object.values((await boxes(page)).buttons).every((b) => b.shown),
         'the switch did not show the buttons again');
@@ -181,6 +207,7 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
       assert.ok(b.top >= at.canvas.bottom, `the ${key} button is not below the canvas`);
       within(b, at.view, `the ${key} button`);
     }
+    fingerSizedHeader(at, 'upright');
     await page.setViewportSize({ width: 844, height: 390 });
   });
 
@@ -255,12 +282,43 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
     assert.deepEqual(view, { x: 0, y: 0, scale: 1, left: 0, top: 0 });
   });
 
-  await t.test('one tap on quit does not end the game, a second one does', async () => {
+  await t.test('only two taps of quit in a row end the game: any other touch between starts it '
+               + 'over', async () => {
+    const at = await boxes(page);
+    const middle = {
+      x: (at.canvas.left + at.canvas.right) / 2, y: (at.canvas.top + at.canvas.bottom) / 2,
+    };
+    // Beside the canvas, above the arrows: the page itself.
+    const beside = { x: at.buttons.up.left, y: (at.buttons.up.top + at.canvas.top) / 2 };
+    // The game goes on: ten more frames come, which a game that ended never shows.
+    const running = async (what) => {
+      const shown = await frames(page);
+      await waitFrames(page, shown + 10, 3000).catch(() => {});
+      assert.equal(await page.evaluate(() => window.fourfall.ended), false,
+                   `${what} ended the game`);
+    };
     await fingers.hold('quit');
-    // Ten more frames come; a game that ended shows none.
-    const shown = await frames(page);
-    await waitFrames(page, shown + 10, 3000).catch(() => {});
-    assert.equal(await page.evaluate(() => window.fourfall.ended), false, 'one tap ended it');
+    await running('one tap on quit');
+    // Each touch disarms the tap before it, so the tap of quit after it asks again.
+    const between = [
+      { what: 'an arrow', touch: () => fingers.hold('left') },
+      { what: 'the canvas', touch: () => fingers.tap(middle) },
+      { what: 'the page beside the canvas', touch: () => fingers.tap(beside) },
+    ];
+    for (const { what, touch } of between) {
+      await touch();
+      await fingers.hold('quit');
+      await running(`quit, ${what}, quit`);
+    }
+    // Pause between: the game waits paused, and plays on at the next tap of pause.
+    await fingers.hold('pause');
+    await waitForState(page, 'paused', 'after pause');
+    await fingers.hold('quit');
+    await fingers.hold('pause');
+    await waitForState(page, 'playing', 'quit, pause, quit, pause');
+    await running('quit, pause, quit, pause');
+
+    await fingers.hold('quit');
     await fingers.hold('quit');
     await page.waitForFunction(() => window.fourfall.ended, null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.fourfall.status), 0);
@@ -295,6 +353,9 @@ test('a phone: New game shows only once a game is over, in a place kept for it, 
   const check = async (screen, offered) => {
     for (const [i, at] of (await layouts()).entries()) {
       const what = `${screen}, ${at.view.width}x${at.view.height}`;
+      // Here the browser has a full-screen call: the header has all three of its buttons.
+      assert.equal(at.fullscreen, true, `${what}: no full-screen button`);
+      fingerSizedHeader(at, what);
       const b = at.buttons.newgame;
       assert.equal(b.shown, offered, `${what}: New game shown is not ${offered}`);
       assert.deepEqual(places(at), places(first[i]), `${what}: the other buttons moved`);

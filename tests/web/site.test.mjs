@@ -1,8 +1,9 @@
 // tests/web/site.test.mjs: the site as a player meets it: installable (manifest and icons), played
-// offline after one visit, replaced whole by a new build, honest about files it cannot get (with
-// Retry), too old a browser or a page opened as a file told so, keys that belong to whoever has
-// the focus, and a pass that throws ending with the shutdown. Each test serves its own copy of the
-// site on a port of its own, so that its offline copy is its own.
+// offline after one visit, replaced whole by a new build and never by one the host could not give
+// whole, honest about files it cannot get (with Retry), too old a browser or a page opened as a
+// file told so, keys that belong to whoever has the focus, and a pass that throws ending with the
+// shutdown. Each test serves its own copy of the site on a port of its own, so that its offline
+// copy is its own.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
@@ -15,7 +16,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromiumOnly } from './engine.mjs';
 import {
   browserForFile, fieldCells, frames, need, nextFrames, openPage, playing, shown, text,
-  waitForCanvas, waitFrames,
+  waitForCanvas, waitFrames, waitInPage,
 } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
@@ -79,6 +80,20 @@ function siteFiles(dir) {
     .filter((name) => name !== 'sw.js');
 }
 
+// A page of the site's folder that is no file of its build, which the worker leaves to the network
+// and which runs none of the game's scripts: a visit to it is a client of the worker that starts
+// no game and hands over to no new build. It names an icon of its own, so that no engine asks the
+// site for one. It is put in dir until remove() takes it away: a build made meanwhile would list
+// it among its files.
+function probePage(dir, site) {
+  const file = join(dir, 'probe.html');
+  writeFileSync(file, '<!doctype html><title>probe</title><link rel="icon" href="data:,">');
+  return {
+    url: new URL('probe.html', site).href,
+    remove: () => rmSync(file, { force: true }),
+  };
+}
+
 // Waits, 30 s at most, until the site would start with no network: the worker is activated and
 // controls the page, its one cache holds every file of the site in dir, and a new visit to the
 // site's folder is controlled by it from the start. (On a busy machine Chromium may send a
@@ -86,7 +101,7 @@ function siteFiles(dir) {
 // is found for navigations too.)
 async function waitOffline(page, dir) {
   const end = Date.now() + 30000;
-  await page.waitForFunction(async (files) => {
+  await waitInPage(page, async (files) => {
     const registration = await navigator.serviceWorker.getRegistration();
     const active = registration?.active;
     const controller = navigator.serviceWorker.controller;
@@ -98,23 +113,23 @@ async function waitOffline(page, dir) {
     for (const file of files)
       if (!(await cache.match(file))) return false;
     return true;
-  }, siteFiles(dir), { timeout: 30000, polling: 200 });
+  }, siteFiles(dir), { what: 'no worker with every file of the site', timeout: end - Date.now(),
+                       polling: 200 });
   // The visit is to a page that is no file of the build, which the worker leaves to the network:
   // it shows whether navigations find the worker without starting a second game. It names an icon
   // of its own, so that no engine asks the site for one, and goes once the page is back at the
   // game.
   const game = await page.url();
-  const probe = join(dir, 'probe.html');
-  writeFileSync(probe, '<!doctype html><title>probe</title><link rel="icon" href="data:,">');
+  const probe = await probePage(dir, game);
   for (;;) {
-    await page.goto(new URL('probe.html', game).href);
+    await page.goto(probe.url);
     if (await page.evaluate(() => navigator.serviceWorker.controller !== null)) break;
     assert.ok(Date.now() < end, 'a new visit is still not controlled by the worker after 30 s');
     await page.waitForTimeout(200);
   }
   await page.goto(game);
   await waitFrames(page, 2);
-  rmSync(probe);
+  probe.remove();
 }
 
 test('the manifest names the game, full screen and landscape, with its icons', async (t) => {
@@ -173,6 +188,45 @@ test('after one visit the game starts with the network off, and Return starts a 
     assert.deepEqual(problems, []);
   });
 
+// Makes the site in dir its next build: a page that looks different and a module that says it is
+// new, with the worker written for them as the build writes it.
+function buildAgain(dir) {
+  const index = join(dir, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>fourfall</h1>',
+                                                           '<h1>fourfall, built again</h1>'));
+  writeFileSync(join(dir, 'fourfall.js'),
+                `${readFileSync(join(dir, 'fourfall.js'), 'utf8')}\nwindow.builtAgain = true;\n`);
+  execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(root, 'web/sw.js')}`, '-P',
+                         join(root, 'web/stamp_worker.cmake')]);
+}
+
+// Whether this visit runs the build buildAgain made; a visit that runs the new page with the old
+// module, or the reverse, fails.
+async function newBuildRuns(page, what) {
+  const seen = await page.evaluate(() => ({
+    page: document.querySelector('h1').textContent,
+    module: window.builtAgain === true,
+  }));
+  assert.equal(seen.module, seen.page === 'fourfall, built again',
+               `${what} mixed two builds: ${JSON.stringify(seen)}`);
+  return seen.module;
+}
+
+// Visits the page again until it runs the new build, each visit one build whole; 5 visits at most.
+async function visitUntilNewBuild(page) {
+  for (let visits = 1; ; ++visits) {
+    await page.reload();
+    await waitFrames(page, 2);
+    if (await newBuildRuns(page, `visit ${visits}`)) return;
+    assert.ok(visits < 5, 'the new build did not come within 5 visits');
+    // The browser looks for a new worker at each visit; let it finish installing it.
+    await waitInPage(page, async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration && !registration.installing && !registration.waiting;
+    }, null, { what: 'the new worker did not end its install' });
+  }
+}
+
 test('a new build replaces the old one whole on a later visit, and the old cache goes',
   async (t) => {
     const { dir, url } = await siteCopy(t);
@@ -182,41 +236,202 @@ test('a new build replaces the old one whole on a later visit, and the old cache
     await waitOffline(page, dir);
     const [oldCache] = await page.evaluate(() => caches.keys());
 
-    // The next build: a page that looks different and a module that says it is new, with the
-    // worker written for them as the build writes it.
-    const index = join(dir, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace('<h1>fourfall</h1>',
-                                                             '<h1>fourfall, built again</h1>'));
-    writeFileSync(join(dir, 'fourfall.js'),
-                  `${readFileSync(join(dir, 'fourfall.js'), 'utf8')}\nwindow.builtAgain = true;\n`);
-    execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(root, 'web/sw.js')}`, '-P',
-                           join(root, 'web/stamp_worker.cmake')]);
-
-    // Each visit runs one build whole: the new page never runs the old module, nor the reverse.
-    let visits = 0;
-    for (;;) {
-      await page.reload();
-      await waitFrames(page, 2);
-      ++visits;
-      const seen = await page.evaluate(() => ({
-        page: document.querySelector('h1').textContent,
-        module: window.builtAgain === true,
-      }));
-      assert.equal(seen.module, seen.page === 'fourfall, built again',
-                   `visit ${visits} mixed two builds: ${JSON.stringify(seen)}`);
-      if (seen.module) break;
-      assert.ok(visits < 5, 'the new build did not come within 5 visits');
-      // The browser looks for a new worker at each visit; let it finish installing it.
-      await page.waitForFunction(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        return registration && !registration.installing && !registration.waiting;
-      }, null, { timeout: 30000, polling: 200 });
-    }
+    buildAgain(dir);
+    await visitUntilNewBuild(page);
     const names = await page.evaluate(() => caches.keys());
     assert.equal(names.length, 1, `caches: ${names}`);
     assert.notEqual(names[0], oldCache, 'the old build\'s cache is still the one in use');
     assert.deepEqual(problems, []);
   });
+
+// Holds the page's download of the module (fourfall.js) until window.letModuleCome() is called,
+// once the test has asked for it in the tab's session storage; the page's later loads in the
+// same tab download it at once. Run before the page's scripts.
+function holdModuleOnce() {
+  if (!location.protocol.startsWith('http')) return;
+  if (sessionStorage.getItem('hold the module') !== 'yes') return;
+  sessionStorage.removeItem('hold the module');
+  const released = new Promise((done) => (window.letModuleCome = done));
+  const { open, send } = XMLHttpRequest.prototype;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    this.isModule = new URL(url, location.href).pathname.endsWith('/fourfall.js');
+    return open.call(this, method, url, ...rest);
+  };
+  XMLHttpRequest.prototype.send = function (...args) {
+    if (!this.isModule) return send.apply(this, args);
+    window.moduleHeld = true;
+    released.then(() => send.apply(this, args));
+  };
+}
+
+test('a new build that takes over while a page still downloads its files is never mixed with '
+     + 'the old one: the page starts again, the new build whole', async (t) => {
+  const { dir, url } = await siteCopy(t);
+  const { page, problems } = await openPage(browser(), {
+    serviceWorkers: 'allow', scripts: [holdModuleOnce],
+  });
+  await page.goto(url);
+  await waitFrames(page, 2);
+  await waitOffline(page, dir);
+
+  // The next build, installed and waiting, while the tab shows a page of the site that runs none
+  // of its scripts, so that nothing hands over to the next build but the test.
+  buildAgain(dir);
+  const probe = probePage(dir, url);
+  t.after(() => probe.remove());
+  await page.goto(probe.url);
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await waitInPage(page, async () =>
+    (await navigator.serviceWorker.getRegistration()).waiting?.state === 'installed',
+  null, { what: 'the next build was not installed' });
+
+  // A visit that has the old build's page and is still downloading the module when the next
+  // build takes over.
+  await page.evaluate(() => sessionStorage.setItem('hold the module', 'yes'));
+  await page.goto(url);
+  await page.waitForFunction(() => window.moduleHeld === true, null, { timeout: 30000 });
+  assert.equal(await text(page, 'h1'), 'fourfall', 'the visit has the new page');
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const next = registration.waiting;
+    next.postMessage('take over');
+    await new Promise((done) => {
+      const check = () => next.state === 'activated' && done();
+      next.addEventListener('statechange', check);
+      check();
+    });
+  });
+  await page.evaluate(() => window.letModuleCome());
+  await waitFrames(page, 2);
+  assert.equal(await newBuildRuns(page, 'the visit taken over'), true,
+               'the visit taken over runs the old build');
+  assert.equal(await page.evaluate(() => window.fourfall.failed), null);
+  assert.deepEqual(problems, []);
+});
+
+// Runs in the page before its scripts: notes how each install of a new build of the site's worker
+// that the page sees ends (window.installsEnded), whichever started it (the browser at the visit,
+// or the page's own look for a new build): 'redundant' when the browser gave it up, 'installed'
+// or 'activated' when it was installed.
+function watchInstalls() {
+  const ended = [];
+  window.installsEnded = ended;
+  // A page that has no workers (the browser's blank page before the first visit) has none to see.
+  if (!navigator.serviceWorker) return;
+  const watch = (worker) => {
+    if (!worker) return;
+    const check = () => {
+      if (['installed', 'activated', 'redundant'].includes(worker.state)) {
+        worker.removeEventListener('statechange', check);
+        ended.push(worker.state);
+      }
+    };
+    worker.addEventListener('statechange', check);
+  };
+  navigator.serviceWorker.getRegistration().then((registration) => {
+    if (!registration) return;
+    watch(registration.installing);
+    registration.addEventListener('updatefound', () => watch(registration.installing));
+  });
+}
+
+// How the next install of a new build the page sees ends (see watchInstalls), 30 s at most.
+function installEnded(page) {
+  return waitInPage(page, () => window.installsEnded?.[0], null,
+                    { what: 'no install of a new build ended' });
+}
+
+// A visit that plays: the old build's page and module, no failure, and Return starts a game.
+async function oldBuildPlays(page, what) {
+  await waitFrames(page, 2);
+  assert.equal(await newBuildRuns(page, what), false, `${what}: the new build runs`);
+  assert.equal(await page.evaluate(() => window.fourfall.failed), null, `${what}: a failure`);
+  await page.click('#canvas');
+  await page.keyboard.press('Enter');
+  await waitForCanvas(page, playing, `${what}: the status line`);
+}
+
+// Ways a host fails to give a file of the site, each with what the page must say of it (the file
+// and the reason) and how the host is mended: spoil and mend take the site's folder (dir) and its
+// server's table of wrong types (types, siteCopy's option).
+const hostFailures = [
+  {
+    what: 'the module missing',
+    file: 'fourfall.wasm',
+    reason: /404/,
+    spoil: ({ dir }) => renameSync(join(dir, 'fourfall.wasm'), join(dir, 'away')),
+    mend: ({ dir }) => renameSync(join(dir, 'away'), join(dir, 'fourfall.wasm')),
+  },
+  {
+    what: 'the pictures missing',
+    file: 'fourfall.data',
+    reason: /404/,
+    spoil: ({ dir }) => renameSync(join(dir, 'fourfall.data'), join(dir, 'away')),
+    mend: ({ dir }) => renameSync(join(dir, 'away'), join(dir, 'fourfall.data')),
+  },
+  {
+    what: 'the module as text/plain',
+    file: 'fourfall.wasm',
+    reason: /text\/plain.*application\/wasm/,
+    spoil: ({ types }) => (types['.wasm'] = 'text/plain'),
+    mend: ({ types }) => delete types['.wasm'],
+  },
+  {
+    // As a host's "not found" page that comes with status 200.
+    what: 'the pictures as a page of HTML',
+    file: 'fourfall.data',
+    reason: /text\/html.*binary data/,
+    spoil: ({ types }) => (types['.data'] = 'text/html'),
+    mend: ({ types }) => delete types['.data'],
+  },
+];
+
+test('a new build the host cannot give whole is never kept: the old one plays on, online and '
+     + 'offline, and once the host is mended the new one comes whole', async (t) => {
+  for (const failure of hostFailures) {
+    await t.test(failure.what, async (t) => {
+      const types = {};
+      const { dir, server, url } = await siteCopy(t, { types });
+      const { context, page, problems } = await openPage(browser(), {
+        serviceWorkers: 'allow', scripts: [watchInstalls],
+      });
+      t.after(() => context.close());
+      await page.goto(url);
+      await waitFrames(page, 2);
+      await waitOffline(page, dir);
+      const [oldCache] = await page.evaluate(() => caches.keys());
+
+      // The next build, one of whose files the host fails to give.
+      buildAgain(dir);
+      failure.spoil({ dir, types });
+      await page.reload();
+      assert.equal(await installEnded(page), 'redundant',
+                   'the new build was installed all the same');
+      await oldBuildPlays(page, 'online, the new build given up');
+      // The old build's cache alone: the given-up build left none. (The browser may try the new
+      // build again meanwhile; each try's cache goes with it.)
+      await waitInPage(page, async (old) => (await caches.keys()).join() === old, oldCache,
+        { what: 'the caches did not come to the old build\'s alone', timeout: 10000 });
+
+      // No network: the host is gone, and every request to it fails. The old build still starts.
+      await server.close();
+      await page.reload();
+      await oldBuildPlays(page, 'offline');
+
+      // The host back and mended, at the same address: the new build comes, whole.
+      failure.mend({ dir, types });
+      const again = await serve(dir, server.port, { types });
+      t.after(() => again.close());
+      await visitUntilNewBuild(page);
+      await waitOffline(page, dir);
+      const names = await page.evaluate(() => caches.keys());
+      assert.equal(names.length, 1, `caches: ${names}`);
+      assert.notEqual(names[0], oldCache, 'the old build\'s cache is still the one in use');
+      assert.equal(await page.evaluate(() => window.fourfall.failed), null);
+      assert.deepEqual(problems, []);
+    });
+  }
+});
 
 test('a file that cannot be had is named with its reason and Retry; once back, Retry plays',
   { skip: chromiumOnly('a download failed on purpose through Playwright\'s routes') },
@@ -224,38 +439,18 @@ test('a file that cannot be had is named with its reason and Retry; once back, R
     const types = {};
     const { dir, url } = await siteCopy(t, { types });
     const cases = [
-      {
-        what: 'the module missing',
-        file: 'fourfall.wasm',
-        reason: /404/,
-        spoil: () => renameSync(join(dir, 'fourfall.wasm'), join(dir, 'away')),
-        mend: () => renameSync(join(dir, 'away'), join(dir, 'fourfall.wasm')),
-      },
-      {
-        what: 'the pictures missing',
-        file: 'fourfall.data',
-        reason: /404/,
-        spoil: () => renameSync(join(dir, 'fourfall.data'), join(dir, 'away')),
-        mend: () => renameSync(join(dir, 'away'), join(dir, 'fourfall.data')),
-      },
-      {
-        what: 'the module as text/plain',
-        file: 'fourfall.wasm',
-        reason: /text\/plain.*application\/wasm/,
-        spoil: () => (types['.wasm'] = 'text/plain'),
-        mend: () => delete types['.wasm'],
-      },
+      ...hostFailures,
       {
         what: 'the network failing for the pictures',
         file: 'fourfall.data',
         reason: /network failed/,
-        spoil: (page) => page.route('**/fourfall.data', (route) => route.abort('failed')),
-        mend: (page) => page.unroute('**/fourfall.data'),
+        spoil: ({ page }) => page.route('**/fourfall.data', (route) => route.abort('failed')),
+        mend: ({ page }) => page.unroute('**/fourfall.data'),
       },
     ];
     for (const c of cases) {
       const { page, context } = await openPage(browser());
-      await c.spoil(page);
+      await c.spoil({ dir, types, page });
       await page.goto(url);
       const failed = page.locator('#failed');
       await failed.waitFor({ state: 'visible', timeout: 20000 });
@@ -264,7 +459,7 @@ test('a file that cannot be had is named with its reason and Retry; once back, R
       assert.match(text, c.reason, `${c.what}: ${text}`);
       assert.ok(await page.locator('#retry').isVisible(), `${c.what}: no Retry`);
       assert.equal(await frames(page), 0, `${c.what}: frames drawn`);
-      await c.mend(page);
+      await c.mend({ dir, types, page });
       await page.locator('#retry').click();
       await waitFrames(page, 2);
       assert.ok(await failed.isHidden(), `${c.what}: the failure stays after Retry`);

@@ -68,17 +68,22 @@ export async function centreOf(page, selector) {
   return at;
 }
 
-// Playwright's waitForFunction for a page that has only evaluate: polls until the function's
-// value is truthy and gives it back, or fails after the timeout (30 s unless told).
-export async function waitForFunction(page, fn, arg, options = {}) {
+// Waits until fn, run in the page, gives a true value, and gives it back, polling every 50 ms
+// unless told (options.polling); fails with options.what after options.timeout (30 s unless told).
+// The page's evaluate awaits what fn returns, so an async fn's answer is waited for: Playwright's
+// waitForFunction takes the promise itself for a true answer at once. The WebDriver engines'
+// pages have this as their waitForFunction; a test whose check is async calls it for every
+// engine (lib.mjs's waitInPage).
+export async function waitInPage(page, fn, arg, options = {}) {
   const timeout = options.timeout ?? 30000;
   const polling = typeof options.polling === 'number' ? options.polling : 50;
+  const what = options.what ?? 'waitForFunction: not true';
   const end = Date.now() + timeout;
   for (;;) {
     const value = await page.evaluate(fn, arg);
     if (value) return value;
-    if (Date.now() >= end) throw new Error(`waitForFunction: not true within ${timeout} ms`);
-    await new Promise((done) => setTimeout(done, polling));
+    assert.ok(Date.now() < end, `${what} within ${timeout / 1000} s`);
+    await sleep(polling);
   }
 }
 

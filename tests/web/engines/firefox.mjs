@@ -3,7 +3,7 @@
 // tests/web/engine.mjs; keys, clicks and fingers go as WebDriver input actions.
 import puppeteer from 'puppeteer-core';
 import {
-  centreOf, clickActions, keyActions, sleep, started, touchActions, waitForFunction,
+  centreOf, clickActions, keyActions, sleep, started, touchActions, waitInPage,
 } from './actions.mjs';
 
 export const name = 'firefox';
@@ -19,7 +19,13 @@ function start(touchPoints) {
     executablePath,
     headless: true,
     extraPrefsFirefox: {
-      ...(touchPoints ? { 'dom.maxtouchpoints.testing.value': touchPoints } : {}),
+      // A touch screen's pointer is coarse and cannot hover (the pointer media queries' bits:
+      // 1 coarse, 2 fine, 4 hover), as a phone's.
+      ...(touchPoints ? {
+        'dom.maxtouchpoints.testing.value': touchPoints,
+        'ui.primaryPointerCapabilities': 1,
+        'ui.allPointerCapabilities': 1,
+      } : {}),
       // Without a sound device Firefox never starts an AudioContext; its stand-in device plays
       // to nowhere at the device's pace.
       'media.cubeb.force_mock_context': true,
@@ -69,7 +75,7 @@ class Page {
   }
 
   waitForFunction(fn, arg, options) {
-    return waitForFunction(this, fn, arg, options);
+    return waitInPage(this, fn, arg, options);
   }
 
   waitForTimeout(ms) {

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { request as httpRequest, createServer } from 'node:http';
 import {
-  centreOf, clickActions, keyActions, sleep, started, waitForFunction,
+  centreOf, clickActions, keyActions, sleep, started, waitInPage,
 } from './actions.mjs';
 
 export const name = 'webkit';
@@ -70,9 +70,11 @@ const source = (script, arg) => `(${script})(${JSON.stringify(arg) ?? ''});`;
 async function startProxy(scripts, problems) {
   const server = createServer((request, response) => {
     const url = request.url;
-    // The browser's own look for a newer service worker is not the page's request: the other
-    // engines do not report it among the page's either.
-    const page = request.headers['service-worker'] !== 'script';
+    // The browser's own look for a newer service worker, and the requests of the worker itself
+    // (its install's downloads, whose referrer is the worker's script), are not the page's: the
+    // other engines do not report them among the page's either.
+    const page = request.headers['service-worker'] !== 'script' &&
+      !/\/sw\.js$/.test(request.headers.referer ?? '');
     const headers = { ...request.headers };
     delete headers['proxy-connection'];
     // Bodies come back plain, so that a page can be opened up.
@@ -222,7 +224,7 @@ class Page {
   }
 
   waitForFunction(fn, arg, options) {
-    return waitForFunction(this, fn, arg, options);
+    return waitInPage(this, fn, arg, options);
   }
 
   waitForTimeout(ms) {
