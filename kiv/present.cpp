@@ -21,9 +21,13 @@ Word shown(Word p) {
         return p;
 }
 
-// Writes one row; false if the row holds a partly transparent pixel (after writing all of it).
+// A word's unused byte at 255, which whatever reads that byte as alpha shows as opaque.
+constexpr uint32_t kOpaqueByte = 0xFF000000;
+
+// Writes one row, or'ing `unused` into every word; false if the row holds a partly transparent
+// pixel (after writing all of it).
 template <bool SwapRedBlue>
-bool write_row(const uint32_t* from, uint32_t* to, int width) {
+bool write_row(const uint32_t* from, uint32_t* to, int width, uint32_t unused) {
     Quad partly = {};
     int x = 0;
     for (; x + 4 <= width; x += 4) {
@@ -32,7 +36,7 @@ bool write_row(const uint32_t* from, uint32_t* to, int width) {
         const Quad alpha = p >> 24;
         // Alpha 1 to 254 wraps below 254 after the subtraction; 0 and 255 do not.
         partly |= (Quad)(alpha - 1 < 254);
-        const Quad word = shown<SwapRedBlue>(p) & (Quad)(alpha == 255);
+        const Quad word = (shown<SwapRedBlue>(p) & (Quad)(alpha == 255)) | unused;
         std::memcpy(to + x, &word, sizeof word);
     }
     uint32_t partlyLeft = partly[0] | partly[1] | partly[2] | partly[3];
@@ -40,33 +44,42 @@ bool write_row(const uint32_t* from, uint32_t* to, int width) {
         const uint32_t p = from[x];
         const uint32_t alpha = p >> 24;
         partlyLeft |= alpha != 0 && alpha != 255;
-        to[x] = alpha == 255 ? shown<SwapRedBlue>(p) : 0;
+        to[x] = (alpha == 255 ? shown<SwapRedBlue>(p) : 0) | unused;
     }
     return partlyLeft == 0;
 }
 
 template <bool SwapRedBlue>
-bool write_rows(const SDL_Surface* frame, SDL_Surface* window) {
+bool write_rows(const SDL_Surface* frame, SDL_Surface* window, uint32_t unused) {
     for (int y = 0; y < frame->h; ++y) {
         const auto* from = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(frame->pixels) + static_cast<ptrdiff_t>(y) * frame->pitch);
         auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window->pixels) +
                                                static_cast<ptrdiff_t>(y) * window->pitch);
-        if (!write_row<SwapRedBlue>(from, to, frame->w)) return false;
+        if (!write_row<SwapRedBlue>(from, to, frame->w, unused)) return false;
     }
     return true;
 }
 
 }  // namespace
 
-bool write_unblended(const SDL_Surface* frame, SDL_Surface* window) {
+bool write_unblended(const SDL_Surface* frame, SDL_Surface* window, UnusedByte unused) {
     const Uint32 kind = window->format->format;
     if ((kind != SDL_PIXELFORMAT_RGB888 && kind != SDL_PIXELFORMAT_BGR888) ||
         SDL_MUSTLOCK(window) || frame->format->format != SDL_PIXELFORMAT_RGBA32 ||
         window->w != frame->w || window->h != frame->h)
         return false;
-    return kind == SDL_PIXELFORMAT_RGB888 ? write_rows<true>(frame, window)
-                                          : write_rows<false>(frame, window);
+    const uint32_t byte = unused == UnusedByte::Opaque ? kOpaqueByte : 0;
+    return kind == SDL_PIXELFORMAT_RGB888 ? write_rows<true>(frame, window, byte)
+                                          : write_rows<false>(frame, window, byte);
+}
+
+void make_opaque(SDL_Surface* window) {
+    for (int y = 0; y < window->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window->pixels) +
+                                                static_cast<ptrdiff_t>(y) * window->pitch);
+        for (int x = 0; x < window->w; ++x) row[x] |= kOpaqueByte;
+    }
 }
 
 }  // namespace kiv::system

@@ -1,5 +1,6 @@
 // kiv/present.h: the engine's own way of putting a frame on the window surface, without the media
-// library's blending, where the frame allows it. Internal to the engine and its tests.
+// library's blending, where the frame allows it, and in a browser onto the page's canvas. Internal
+// to the engine and its tests.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +16,20 @@ namespace kiv::system {
 // `frame` is partly transparent. Then it returns true. Otherwise it returns false, and `window`
 // holds either what it held or, when a partly transparent pixel is met, new rows up to and with
 // that pixel's row: the caller must then have the whole frame blended by the library.
-bool write_unblended(const SDL_Surface* frame, SDL_Surface* window);
+//
+// With UnusedByte::Opaque every word's unused byte is 255 instead: the pixels are the same, and a
+// surface that something reads as opacity (a page's canvas) shows them as the window system does.
+enum class UnusedByte { Alpha, Opaque };
+bool write_unblended(const SDL_Surface* frame, SDL_Surface* window,
+                     UnusedByte unused = UnusedByte::Alpha);
+
+// Sets the unused byte of every word of a 32-bit surface needing no lock to 255, after the media
+// library has blended a frame onto it.
+void make_opaque(SDL_Surface* window);
+
+// In a browser: lays `frame` (a surface of the engine's byte order and the window's size) over
+// black onto the page's canvas, past the media library's window surface, with the very pixels the
+// library's path there would show.
+void present_on_page(SDL_Surface* frame);
 
 }  // namespace kiv::system

@@ -106,6 +106,12 @@ void use_own_pixels() {
 
 // Lays the generic surface over black on the window and shows it.
 void present_generic() {
+#ifdef __EMSCRIPTEN__
+    // In a browser SDL's window surface is passed by: it copies each frame once more in script,
+    // onto a canvas that some engines draw through their graphics library; the engine puts its
+    // own words onto a canvas of its own making (kiv/present_browser.cpp).
+    present_on_page(generic);
+#else
     SDL_Window* shown = window.settled();
     SDL_Surface* video = SDL_GetWindowSurface(shown);
     if (video == nullptr) return;
@@ -116,6 +122,7 @@ void present_generic() {
         SDL_BlitSurface(generic, nullptr, video, nullptr);
     }
     SDL_UpdateWindowSurface(shown);
+#endif
 }
 
 // Why the window cannot be shown on the video driver SDL chose, or empty when it can. SDL falls

@@ -35,6 +35,19 @@ sounds_after() {
     python3 "$here/sound_segments.py" "$E2E_DIR/out.raw" "$RATE" "$1"
 }
 
+# Waits until every sound heard after the given byte is over.
+wait_for_quiet() {
+    python3 "$here/sound_segments.py" --wait-quiet "$E2E_TIMEOUT" "$E2E_DIR/out.raw" "$RATE" "$1" ||
+        fail "the sounds after byte $1 did not end within $E2E_TIMEOUT s"
+}
+
+# Prints the first sound heard after the given byte once it is over, waiting up to E2E_TIMEOUT s
+# for it: a loaded machine hands a key to the game late, and its sound comes later still.
+# Status 1 when none came.
+wait_for_sound() {
+    python3 "$here/sound_segments.py" --wait-sound "$E2E_TIMEOUT" "$E2E_DIR/out.raw" "$RATE" "$1"
+}
+
 # Opens the game (on the running X server, if there is one) and waits until its device writes.
 open_game_with_sound() {
     use_disk_audio
@@ -54,31 +67,46 @@ expect_no_line() {
     if grep -qF -- "$1" "$E2E_DIR/game.err"; then fail "unexpected error: $(grep -F -- "$1" "$E2E_DIR/game.err")"; fi
 }
 
-# Steps the active piece with key, key by key, until a loud sound (the landing) follows a key;
-# prints how many ms of output lay between xdotool's return and the landing's first sample
-# (negative when the game heard the key before xdotool returned).
+# Prints where the first loud sound after the given byte starts, in ms; nothing when none is.
+loud_start_after() {
+    sounds_after "$1" | awk -v l=$LOUD '$3 > l {print $1; exit}'
+}
+
+# Steps the active piece of the bottom field with key until its landing is heard: a loud sound
+# anywhere after the first key, whether a key or gravity (a row a second) landed it. It listens
+# from one mark on, not in a window around each key, so that a landing between two reads is not
+# lost. Each press waits for the sounds before it to be over and counts once its own sound (a move,
+# or the landing) is heard, however late the loaded machine hands the key over: so a landing not
+# heard after as many counted presses as the field has rows, and one more, is missing. Prints how
+# many ms of output lay between xdotool's return for the last key and the landing's first sample
+# (negative when gravity landed the piece before that key).
 land_with() {
-    local key=$1 at sent loud keys=() _
+    local key=$1 mark at sent loud rows cell keys=() n _
+    read -r _ _ _ rows < <(layout_rect bottomRect)
+    read -r _ _ cell _ < <(layout_rect cell)
+    rows=$((rows / cell))
+    mark=$(audio_bytes)
     # Most of the way down in one go, then key by key.
     for _ in $(seq 12); do keys+=("$key"); done
     xdotool key --delay 15 "${keys[@]}"
-    for _ in $(seq 14); do
-        sleep 0.12
+    sent=$(audio_bytes)
+    for n in $(seq $((rows + 1))); do
+        wait_for_quiet "$mark"
+        loud=$(loud_start_after "$mark")
+        [ -z "$loud" ] || break
         at=$(audio_bytes)
         xdotool key "$key"
         sent=$(audio_bytes)
-        wait_until 5 sh -c "[ \$(stat -c %s '$E2E_DIR/out.raw') -gt $((sent + 200 * BYTES_PER_MS)) ]" ||
-            fail "the disk driver stopped writing"
-        loud=$(sounds_after "$at" | awk -v l=$LOUD '$3 > l {print $1; exit}')
-        if [ -n "$loud" ]; then
-            echo "$((loud - sent / BYTES_PER_MS))"
-            return 0
-        fi
+        wait_for_sound "$at" >/dev/null ||
+            fail "nothing heard within $E2E_TIMEOUT s of press $n of $key after the first 12"
     done
-    fail "no landing heard after 26 presses of $key"
+    wait_for_quiet "$mark"
+    loud=$(loud_start_after "$mark")
+    [ -n "$loud" ] || fail "no landing heard after 12 presses of $key and $((rows + 1)) more heard"
+    echo "$((loud - sent / BYTES_PER_MS))"
 }
 
-# Return starts the start sound; a landing is heard after the key that lands the piece; after M
+# Return starts the start sound; the piece that the keys step down is heard landing; after M
 # nothing is heard, and the choice is kept for the next run. (How soon after its key a sound comes
 # depends on how soon X hands the key over; on a loaded machine that takes up to seconds, so the
 # bound of one buffer and one frame is measured inside the program, in tests/kiv/audio_test.cpp.)
@@ -91,16 +119,14 @@ test_sounds_by_time() {
     at=$(audio_bytes)
     xdotool key Return
     sent=$(audio_bytes)
-    sleep 0.9
-    start=$(sounds_after "$at" | head -n 1)
-    [ -n "$start" ] || fail "no start sound after Return"
+    start=$(wait_for_sound "$at") || fail "no start sound within $E2E_TIMEOUT s of Return"
     read -r s_from s_to _ <<<"$start"
     echo "start sound: $((s_from - sent / BYTES_PER_MS)) ms of output after xdotool sent Return"
     [ $((s_to - s_from)) -ge 400 ] || fail "the start sound lasted only $((s_to - s_from)) ms"
     # Fields 1, 3, 0 and 2 take their turns; each one's pieces step toward its own side.
     local latency
     latency=$(land_with Down)
-    echo "landing: $latency ms of output after xdotool sent its key"
+    echo "landing: $latency ms of output after xdotool sent the last Down"
     sleep 0.5
     send_key m
     sleep 0.1

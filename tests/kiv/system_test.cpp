@@ -180,7 +180,8 @@ TEST_F(Window, PresentsExactlyWhatTheLibraryBlendShows) {
 
 // The words a frame gives written without the library, on both kinds of window surface there are
 // (xRGB on the desktop, xBGR in a browser), against the library's own blend; rows of an odd width
-// so that the last pixels of a row are not a whole quad.
+// so that the last pixels of a row are not a whole quad. Written opaque (for a page's canvas),
+// they are that blend with every unused byte 255, as the library's browser code made them.
 TEST(WriteUnblended, GivesTheLibraryBlendOnXrgbAndXbgrOrRefuses) {
     constexpr int w = 37;
     constexpr int h = 5;
@@ -191,9 +192,18 @@ TEST(WriteUnblended, GivesTheLibraryBlendOnXrgbAndXbgrOrRefuses) {
     } cases[] = {{"opaque", {255, 255, 255}, true},
                  {"opaque and transparent", {255, 0, 255}, true},
                  {"partly transparent", {255, 0, 1}, false}};
-    for (const Uint32 kind : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888}) {
+    using kiv::system::UnusedByte;
+    const struct {
+        Uint32 kind;
+        UnusedByte unused;
+    } surfaces[] = {{SDL_PIXELFORMAT_RGB888, UnusedByte::Alpha},
+                    {SDL_PIXELFORMAT_BGR888, UnusedByte::Alpha},
+                    {SDL_PIXELFORMAT_RGB888, UnusedByte::Opaque},
+                    {SDL_PIXELFORMAT_BGR888, UnusedByte::Opaque}};
+    for (const auto& [kind, unused] : surfaces) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(kind)) + ", " + c.name);
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(kind)) + ", " + c.name +
+                         (unused == UnusedByte::Opaque ? ", opaque" : ""));
             SDL_Surface* frame = kiv::system::create_rgba_surface(w, h);
             SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kind);
             SDL_Surface* blended = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kind);
@@ -206,10 +216,13 @@ TEST(WriteUnblended, GivesTheLibraryBlendOnXrgbAndXbgrOrRefuses) {
             }
             SDL_FillRect(blended, nullptr, 0);
             SDL_BlitSurface(frame, nullptr, blended, nullptr);
-            EXPECT_EQ(kiv::system::write_unblended(frame, window), c.written);
+            auto* expected = static_cast<uint32_t*>(blended->pixels);
+            if (unused == UnusedByte::Opaque)
+                for (int i = 0; i < w * h; ++i) expected[i] |= 0xFF000000;
+            EXPECT_EQ(kiv::system::write_unblended(frame, window, unused), c.written);
             const size_t bytes = sizeof(uint32_t) * w * h;
             if (c.written) {
-                EXPECT_EQ(std::memcmp(window->pixels, blended->pixels, bytes), 0);
+                EXPECT_EQ(std::memcmp(window->pixels, expected, bytes), 0);
             }
             SDL_FreeSurface(frame);
             SDL_FreeSurface(window);
