@@ -13,9 +13,10 @@
 #                build has passed, the browser tests against it in headless Chromium, then in
 #                headless Firefox ESR and in WebKitGTK under Xvfb, with that build's desktop
 #                program for the pixels to equal
-#   windows:     once the plain lane's build has passed, the Windows program built with its
-#                build tools (scripts/windows.sh --build-only, the libraries once), then its tests
-#                under Wine, with that build's desktop program for the pixels to equal
+#   windows:     once the plain lane's build has passed, the Windows program and its packages
+#                built with its build tools (scripts/windows.sh, the libraries once), then its
+#                tests under Wine, with that build's desktop program for the pixels to equal, then
+#                the zip and the installer under Wine
 #
 # A stage that a failed one leaves without its build is skipped and reported; every other stage
 # still runs, so one failure does not hide another.
@@ -32,7 +33,7 @@ packages=(chromium firefox-esr webkit2gtk-driver xvfb)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 for owner in scripts/setup.sh scripts/lint.sh fuzz/run.sh scripts/web.sh scripts/windows.sh \
-    tests/windows/run_wine_tests.sh; do
+    tests/windows/run_wine_tests.sh tests/windows/run_package_tests.sh; do
     owned=$(bash "$owner" --packages)
     mapfile -t -O ${#packages[@]} packages <<<"$owned"
 done
@@ -102,13 +103,16 @@ web_lane() {
     stage web-webkit bash tests/web/run.sh "${web_site[@]}" --engine webkit "${tests[@]}" || true
 }
 
-# The Windows program, built with the plain lane's build tools rather than a build of its own, and
-# played under Wine, its pixels held to that lane's desktop program's.
+# The Windows program and its packages, built with the plain lane's build tools rather than a build
+# of their own; the program played under Wine, its pixels held to that lane's desktop program's;
+# then the zip and the installer as a player gets them.
 windows_lane() {
     stage_wait build || return 0
-    stage win-build bash scripts/windows.sh --build-only --host-tools build/tools || return 0
+    stage win-build bash scripts/windows.sh --host-tools build/tools || return 0
     stage win-test bash tests/windows/run_wine_tests.sh --exe build-win/game/bin/fourfall.exe \
         --desktop build || true
+    stage win-package bash tests/windows/run_package_tests.sh --packages-dir build-win/packages \
+        --resources build-win/game/Resources --desktop build || true
 }
 
 # The browser soak counts frames a second, so it runs alone once every lane is done: beside the
@@ -119,7 +123,7 @@ web_soak() {
 }
 
 stages_begin build unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz lint \
-    web-build web-test web-firefox web-webkit web-soak win-build win-test
+    web-build web-test web-firefox web-webkit web-soak win-build win-test win-package
 plain_lane &
 address_lane &
 thread_lane &

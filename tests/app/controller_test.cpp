@@ -13,6 +13,7 @@
 #include "kiv/event.h"
 #include "kiv/random.h"
 #include "kiv/system.h"
+#include "tests/app/kept_folder.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ class Controller : public ::testing::Test {
     }
     // Every landing ends in the landing callback.
     static void land() { gridLanded(); }
+
+    // A game played to its end is kept: here, not in the home folder.
+    test::KeptFolder kept_;
 };
 
 TEST(FieldSizes, FollowTheWindowAndTheRightRectangle) {

@@ -17,6 +17,7 @@
 #include "kiv/event.h"
 #include "kiv/system.h"
 #include "kiv/video.h"
+#include "tests/app/kept_folder.h"
 
 namespace fourfall::test {
 
@@ -29,23 +30,17 @@ class WindowTest : public testing::Test {
         ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
         screen.reset(kiv::system::create_window(1280, 720));
         resetProgramState();
-        // What the program keeps between runs (the muted choice, the best games) goes to a folder
-        // of this test's own, never to the home folder of whoever runs the tests.
-        char folder[] = "/tmp/fourfall_test_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        kept_ = folder;
-        setenv("XDG_DATA_HOME", (kept_ + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (kept_ + "/config").c_str(), 1);
+        kept_ = std::make_unique<KeptFolder>();
     }
     void TearDown() override {
         resetProgramState();
         kiv::event::close_joysticks();
         kiv::system::quit_system();
-        if (!kept_.empty()) std::filesystem::remove_all(kept_);
+        kept_.reset();
     }
 
-    // The folder of this test's kept files.
-    std::string kept_;
+    // The folder of this test's kept files (kept_->path).
+    std::unique_ptr<KeptFolder> kept_;
 
     std::unique_ptr<kiv::video::Surface> screen;
 };

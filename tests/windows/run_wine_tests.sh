@@ -14,154 +14,29 @@
 # the functions test_NAME below (all of them when none is named); each starts its own X server and
 # Wine's server for it, one after another, as they share the prefix.
 #
-# Wine's own start-up fails now and then ("The explorer process failed to start", "Failed to
-# query current display settings"): a launch that ends, or never shows its window, with such a
-# line of Wine's on its error stream is Wine's failure, not the game's, and is tried again. A game
-# that fails or hangs without one fails its test.
+# Wine's own start-up failures are told apart and tried again (tests/windows/wine_lib.sh).
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-packages=(wine wine64 xvfb xdotool x11-utils imagemagick gcc libc6-dev)
-# A Windows program is slower to start and to end under Wine than a Linux one.
-E2E_START_TIMEOUT=${E2E_START_TIMEOUT:-40}
-# shellcheck source=tests/e2e/lib.sh
-source "$here/../e2e/lib.sh"
+# shellcheck source=tests/windows/wine_lib.sh
+source "$here/wine_lib.sh"
+packages=("${wine_packages[@]}" gcc libc6-dev)
 
-# Set by main: the Windows program, the Linux build, the run's own directory.
-exe="" desktop="" work=""
-
-# Wine's lines on an error stream: "0024:err:channel:function text", and its loader's "wine: ...".
-wine_line='^([0-9a-f]{4}:[a-z]+:|wine: )'
-# What Wine says when its own start-up failed: the desktop's process, the display driver or the
-# display's settings.
-wine_startup_failure='explorer process failed to start|no driver could be loaded|[Ff]ailed to (query|get) .*current display settings'
-# The Windows program's files under the prefix, %APPDATA%\fourfall and %LOCALAPPDATA%\fourfall;
-# the Linux program's frames and status line for the second the clock is stopped at; how often each
-# launch's Wine start-up failed, one line each, for the closing count. Set by main.
-app_data="" local_app_data="" reference="" wine_failures=""
+# Set by main: the Linux build, the run's own directory; the Linux program's frames and status line
+# for the second the clock is stopped at.
+desktop="" work="" reference=""
 fixed_seconds=1700000000
-
-# ---- Wine ----
 
 # Makes the run's prefix afresh, and what the cases share: the Linux program's reference frames and
 # the stopped clock.
 prepare() {
-    rm -rf "$WINEPREFIX" "$HOME" "$reference" "$wine_failures"
-    mkdir -p "$HOME"
-    : >"$wine_failures"
-    local start=$SECONDS
-    # Without a display: the prefix needs none, and says so among its errors, which are not ours.
-    (unset DISPLAY && wineboot -i && wineserver -w) >"$work/wineboot.log" 2>&1 ||
-        { echo "FAIL: wineboot could not make the prefix: $(tail -n 5 "$work/wineboot.log")" >&2; return 1; }
-    [ -d "$(dirname "$app_data")" ] ||
-        { echo "FAIL: the prefix has no $(dirname "$app_data")" >&2; return 1; }
-    echo "Wine prefix made in $((SECONDS - start)) s: $WINEPREFIX"
+    rm -rf "$reference"
+    make_wine_prefix "$work/wineboot.log" || return 1
     cc -shared -fPIC -O2 -Wall -Wextra -o "$work/fixed_clock.so" "$here/fixed_clock.c" -ldl ||
         { echo "FAIL: could not build the stopped clock" >&2; return 1; }
     bash "$here/../web/desktop_reference.sh" --desktop "$desktop" --out "$reference" \
         --seconds "$fixed_seconds" >"$work/reference.log" 2>&1 ||
         { echo "FAIL: no Linux reference: $(tail -n 5 "$work/reference.log")" >&2; return 1; }
-}
-
-# Starts Wine's server for this case, on the case's display, so that the game's own launch does
-# not start it (under the stopped clock, when a case stops it) and each case has its own desktop.
-start_wineserver() {
-    wineserver -p || fail "could not start wineserver (is one of this prefix still running?)"
-}
-
-# The case's exit: lib.sh's clean-up (the report of a failed case, the game and the X server
-# stopped), then Wine's server and everything of the prefix that still runs.
-wine_cleanup() {
-    local status=$?
-    # Handed on to lib.sh's clean-up as the status of the last command, which must not fail the case
-    # shell once more.
-    trap - ERR
-    set +e
-    (exit "$status")
-    e2e_cleanup
-    wineserver -k >/dev/null 2>&1 || true
-    timeout 20 wineserver -w >/dev/null 2>&1 || true
-}
-
-# Begins a case: lib.sh's scratch directory and trap, the X server, Wine's server, and none of the
-# program's files from an earlier case.
-wine_begin() {
-    e2e_begin
-    trap wine_cleanup EXIT
-    rm -rf "$app_data" "$local_app_data"
-    start_xvfb
-    # The Windows program's SDL draws through Windows' own windows, which Wine puts on X.
-    unset SDL_VIDEODRIVER
-    start_wineserver
-}
-
-# Starts the Windows program under Wine from the scratch directory, its output in game.out and
-# game.err. Wine's loader runs the program in its own process, so GAME_PID
-# ends with the program's exit status.
-start_wine_game() {
-    (cd "$E2E_DIR" && exec wine "$exe") >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
-    GAME_PID=$!
-    GAME_STATUS=""
-}
-
-# The line of Wine's that says its own start-up failed, if the error stream has one.
-wine_failure_line() {
-    grep -m 1 -E "$wine_startup_failure" "$E2E_DIR/game.err" || true
-}
-
-# Waits until the game shows a window or ends, up to E2E_START_TIMEOUT seconds. Returns 1 when
-# Wine's own start-up failed: the game ended, or showed no window in that time, and Wine said why.
-# Fails the case when the game ended or hung without such a line: that is the game's failure.
-wine_window_or_failure() {
-    local start
-    e2e_now
-    start=$E2E_NOW
-    while [ -z "$(kiv_windows)" ]; do
-        if ended "$GAME_PID" || e2e_past "$start" "$E2E_START_TIMEOUT"; then
-            local first="had come"
-            [ -s "$E2E_DIR/game.out" ] || first="had not come"
-            if [ -n "$(wine_failure_line)" ]; then
-                echo "Wine's own start-up failed, the game's first line $first: $(wine_failure_line)"
-                return 1
-            fi
-            ended "$GAME_PID" && fail "the game ended before its window appeared"
-            fail "no window named [kiv] within $E2E_START_TIMEOUT s, and no word from Wine"
-        fi
-        sleep 0.1
-    done
-}
-
-# Starts the game and waits for its first frame, trying again when Wine's own start-up failed (up to
-# three times, each with a fresh Wine server), and counting those failures for the closing line.
-launch_game() {
-    local attempt
-    for attempt in 1 2 3; do
-        start_wine_game
-        if wine_window_or_failure; then
-            wait_for_window
-            wait_for_frame
-            return 0
-        fi
-        wine_failure_line >>"$wine_failures"
-        stop_process "$GAME_PID"
-        cp "$E2E_DIR/game.err" "$E2E_DIR/wine-failure-$attempt.err"
-        wineserver -k >/dev/null 2>&1 || true
-        timeout 20 wineserver -w >/dev/null 2>&1 || true
-        start_wineserver
-    done
-    fail "Wine's own start-up failed $attempt times in a row"
-}
-
-# Checks that the game wrote nothing of its own to its error stream: Wine's lines are not its.
-expect_no_game_errors() {
-    local ours
-    ours=$(grep -v -E "$wine_line" "$E2E_DIR/game.err" || true)
-    [ -z "$ours" ] || fail "error output: $(head -n 5 <<<"$ours")"
-}
-
-# Checks that the game's standard output has the given line; the C library ends lines in CR LF.
-expect_game_line() {
-    tr -d '\r' <"$E2E_DIR/game.out" | grep -qxF -- "$1" || fail "no output line '$1'"
 }
 
 # Prints how many pixels of the rectangle (x, y, w, h) differ between two pictures (of any depth).
@@ -176,12 +51,6 @@ region_differences() {
 # in the given picture.
 same_region_as() {
     [ "$(region_differences "$SHOT" "$@")" = 0 ]
-}
-
-# Ends the game with Escape and checks that it ends with status 0.
-escape_ends_it() {
-    send_key Escape
-    stop_game_expect_status 0
 }
 
 # ---- The cases ----
@@ -390,32 +259,15 @@ main() {
     FOURFALL_LAYOUT=$desktop/layout.txt
     FOURFALL_WM_CLOSE=$desktop/tests/e2e/wm_close
 
-    # Wine's prefix and a home of its own: Wine links the prefix's Desktop, Documents and the like
-    # to the home folder. No menu entries, and no Mono or Gecko to fetch. Wine says nothing but its
-    # errors, among which are the lines that tell its own start-up failures.
-    export WINEPREFIX=$work/prefix HOME=$work/home
-    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-    export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml=" WINEDEBUG=-all,err+all
-    export SDL_AUDIODRIVER=dummy
-    # Wine names the Windows user after USER. A name that the Western code page cannot hold puts
-    # every file the game keeps, and its log, under a path that a conversion through that code
-    # page (as a narrow call makes it where Windows ignores the manifest's UTF-8, before Windows
-    # 10 1903) turns into another folder's, "Lukasz".
-    export USER=Łukasz LOGNAME=Łukasz
-    local wine_user=$WINEPREFIX/drive_c/users/$USER
-    app_data=$wine_user/AppData/Roaming/fourfall
-    local_app_data=$wine_user/AppData/Local/fourfall
+    wine_environment "$work"
     reference=$work/reference
-    wine_failures=$work/wine-failures
 
     prepare || return 1
     E2E_JOBS=1
     load_layout
-    local status=0 failures
+    local status=0
     run_tests "${tests[@]}" || status=$?
-    failures=$(grep -c . "$wine_failures" || true)
-    echo "Wine's own start-up failed $failures times, each tried again$([ "$failures" -eq 0 ] || echo ":")"
-    if [ "$failures" -gt 0 ]; then sort "$wine_failures" | uniq -c | sed 's/^/  /'; fi
+    report_wine_failures
     return "$status"
 }
 
