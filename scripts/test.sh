@@ -10,8 +10,9 @@
 #                once the plain lane's build has passed, the documentation, shellcheck, format
 #                and clang-tidy (which reads that build's compile commands)
 #   web:         the browser build's site (scripts/web.sh --build-only); once the plain lane's
-#                build has passed, the browser tests in headless Chromium against it, with that
-#                build's desktop program for the pixels to equal
+#                build has passed, the browser tests against it in headless Chromium, then in
+#                headless Firefox ESR and in WebKitGTK under Xvfb, with that build's desktop
+#                program for the pixels to equal
 #   windows:     once the plain lane's build has passed, the Windows program and its packages
 #                built with its build tools (scripts/windows.sh, the libraries once), then its
 #                tests under Wine, with that build's desktop program for the pixels to equal, then
@@ -24,10 +25,11 @@ cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
 # Everything any stage needs, in one go: the lanes must not race for apt's lock. Each script
-# that installs what it needs names its packages (--packages). The browser tests need Chromium
-# and node with npm; a node that is not Debian's (nodesource's) brings its own npm, and Debian's
-# npm package would not go beside it.
-packages=(chromium)
+# that installs what it needs names its packages (--packages). The browser tests need the three
+# engines (Chromium, Firefox ESR, WebKitGTK's driver and browser with an X server for it) and node
+# with npm; a node that is not Debian's (nodesource's) brings its own npm, and Debian's npm
+# package would not go beside it.
+packages=(chromium firefox-esr webkit2gtk-driver xvfb)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 for owner in scripts/setup.sh scripts/lint.sh fuzz/run.sh scripts/web.sh scripts/windows.sh \
@@ -97,6 +99,8 @@ web_lane() {
         [ "$file" = tests/web/soak.test.mjs ] || tests+=("$file")
     done
     stage web-test bash tests/web/run.sh "${web_site[@]}" "${tests[@]}" || true
+    stage web-firefox bash tests/web/run.sh "${web_site[@]}" --engine firefox "${tests[@]}" || true
+    stage web-webkit bash tests/web/run.sh "${web_site[@]}" --engine webkit "${tests[@]}" || true
 }
 
 # The Windows program and its packages, built with the plain lane's build tools rather than a build
@@ -119,7 +123,7 @@ web_soak() {
 }
 
 stages_begin build unit window packaging asan-game soak asan-build asan-unit badfiles tsan fuzz lint \
-    web-build web-test web-soak win-build win-test win-package
+    web-build web-test web-firefox web-webkit web-soak win-build win-test win-package
 plain_lane &
 address_lane &
 thread_lane &

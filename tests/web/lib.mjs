@@ -1,9 +1,10 @@
-// tests/web/lib.mjs: what the browser tests share: the system's Chromium, the page with its frame
-// counter, the canvas's pixels and the screen's rectangles.
+// tests/web/lib.mjs: what the browser tests share: the chosen engine's browser (engine.mjs), the
+// page with its frame counter, the canvas's pixels and the screen's rectangles.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before } from 'node:test';
-import { chromium } from 'playwright-core';
+import { after, afterEach, before, beforeEach } from 'node:test';
+import { engine, launch } from './engine.mjs';
+import { waitInPage } from './engines/actions.mjs';
 
 // The screen's layout as the desktop build wrote it (tools/layout_file): one rectangle a line,
 // "name x y w h". tests/web/run.sh puts a copy beside the desktop reference; FOURFALL_LAYOUT
@@ -51,14 +52,23 @@ export function need(name) {
   return value;
 }
 
-// Chromium from the system, headless, with a fresh profile of Playwright's own making and
-// nothing that talks to the network by itself.
-// One browser for the tests of a file: launched before its first test and closed after its last;
-// the function given back returns it.
+// One browser of the chosen engine for the tests of a file: launched before its first test and
+// closed after its last; the function given back returns it. The pages a test opened are closed
+// when it ends (a test's subtests share their parent's), so that no game of an earlier test
+// keeps running beside the next.
+const opened = [];
+const marks = [];
 export function browserForFile() {
   let browser;
   before(async () => {
     browser = await launch();
+  });
+  beforeEach(() => {
+    marks.push(opened.length);
+  });
+  afterEach(async () => {
+    const mine = opened.splice(marks.pop());
+    for (const context of mine) await context.close().catch(() => {});
   });
   after(async () => {
     await browser?.close();
@@ -66,22 +76,7 @@ export function browserForFile() {
   return () => browser;
 }
 
-export async function launch() {
-  return chromium.launch({
-    executablePath: process.env.FOURFALL_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-}
+export { launch, waitInPage };
 
 // The fixed clock: Date.now gives this second before the module starts, so the game's seed is
 // known (time() in the browser reads Date.now); the desktop reference was taken with the same.
@@ -96,29 +91,13 @@ export function fixedSeconds() {
 // deviceScaleFactor, isMobile and hasTouch), scripts (functions the page runs before its own
 // scripts, in order: stand-ins for what the browser offers).
 export async function openPage(browser, options = {}) {
-  const context = await browser.newContext({
-    ...options.device,
-    viewport: options.viewport || { width: 1400, height: 1000 },
-    // The offline copy has tests of its own; elsewhere its download would outlive the test.
-    serviceWorkers: options.serviceWorkers || 'block',
-  });
-  const page = await context.newPage();
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) =>
-    problems.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
+  const initScripts = [];
   if (options.clock) {
-    await page.addInitScript((ms) => {
+    initScripts.push([(ms) => {
       Date.now = () => ms;
-    }, fixedSeconds() * 1000);
+    }, fixedSeconds() * 1000]);
   }
-  await page.addInitScript((keep) => {
+  initScripts.push([(keep) => {
     const kept = {};
     window.fourfall = window.fourfall || {};
     window.fourfallKept = kept;
@@ -128,9 +107,17 @@ export async function openPage(browser, options = {}) {
       const canvas = document.getElementById('canvas');
       kept[n] = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     };
-  }, options.frames || []);
-  for (const script of options.scripts || []) await page.addInitScript(script);
-  return { context, page, problems };
+  }, options.frames || []]);
+  for (const script of options.scripts || []) initScripts.push([script]);
+  const page = await engine.openPage(browser, {
+    viewport: options.viewport || { width: 1400, height: 1000 },
+    // The offline copy has tests of its own; elsewhere its download would outlive the test.
+    serviceWorkers: options.serviceWorkers || 'block',
+    device: options.device || {},
+    initScripts,
+  });
+  opened.push(page.context);
+  return page;
 }
 
 // Opens the site's page and waits for the game's first frames.
@@ -333,26 +320,32 @@ export async function type(page, keys) {
   for (const key of keys) await page.keyboard.press(key);
 }
 
-// The arrow keys' codes, which the browser's input layer wants beside their names.
-const arrowCodes = { ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40 };
-const sessions = new WeakMap();
-
 // Presses and releases arrow keys in order, as type does, but sends them all at once: the
 // browser still delivers them one by one in order, and a busy machine does not make each key
 // wait for the answer to the one before.
-export async function typeArrows(page, keys) {
-  if (!sessions.has(page)) sessions.set(page, await page.context().newCDPSession(page));
-  const session = sessions.get(page);
-  const sent = [];
-  for (const key of keys) {
-    const code = arrowCodes[key];
-    assert.ok(code, `${key} is not an arrow key`);
-    for (const type of ['rawKeyDown', 'keyUp'])
-      sent.push(session.send('Input.dispatchKeyEvent', {
-        type, key, code: key, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code,
-      }));
-  }
-  await Promise.all(sent);
+export function typeArrows(page, keys) {
+  return engine.pressArrows(page, keys);
+}
+
+// Fingers on the page's touch screen: start and move take the points (CSS pixels of the
+// viewport) of every finger down, end lifts them all.
+export function touch(page, kind, points = []) {
+  return engine.touch(page, kind, points);
+}
+
+// The text an element shows (its innerText), or null when nothing matches the selector.
+export function text(page, selector) {
+  return page.evaluate((s) => document.querySelector(s)?.innerText ?? null, selector);
+}
+
+// Whether an element is shown: on the page, with a box, and not hidden by its style.
+export function shown(page, selector) {
+  return page.evaluate((s) => {
+    const element = document.querySelector(s);
+    if (!element) return false;
+    const r = element.getBoundingClientRect();
+    return r.width > 0 && r.height > 0 && getComputedStyle(element).visibility === 'visible';
+  }, selector);
 }
 
 // The distinct colours of a rectangle, as "r,g,b" strings.

@@ -6,9 +6,10 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { chromiumOnly } from './engine.mjs';
 import {
   browserForFile, colours, differences, fieldCells, frames, need, nextFrames, openGame, openPage,
-  playing, readCanvas, startBox, waitForCanvas, waitFrames,
+  playing, readCanvas, shown, startBox, text, waitForCanvas, waitFrames,
 } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
@@ -16,16 +17,11 @@ const browser = browserForFile();
 
 // The panel's lines, as the page shows them.
 async function panelLines(page) {
-  const text = await page.locator('#panel').innerText();
-  return text.split('\n').filter((line) => line !== '');
+  return (await text(page, '#panel')).split('\n').filter((line) => line !== '');
 }
 
 test('the page loads: no error, no failed request, a 1280x720 canvas, progress lines', async () => {
   const { page, problems } = await openPage(browser());
-  const requests = [];
-  const responses = [];
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('response', (response) => responses.push(response));
   await page.goto(need('FOURFALL_SITE_URL'));
   await waitFrames(page, 2);
 
@@ -35,17 +31,23 @@ test('the page loads: no error, no failed request, a 1280x720 canvas, progress l
   });
   assert.deepEqual(size, [1280, 720]);
 
-  // The game's own icon, fetched from the site itself.
-  const icon = await page.evaluate(() => document.querySelector('link[rel~="icon"]')?.href);
+  // The game's own icon, from the site itself.
+  const icon = await page.evaluate(async () => {
+    const href = document.querySelector('link[rel~="icon"]')?.href;
+    if (!href) return null;
+    const response = await fetch(href);
+    return { href, status: response.status, type: response.headers.get('content-type') };
+  });
   assert.ok(icon, 'the page names no icon');
-  assert.equal(new URL(icon).origin, new URL(need('FOURFALL_SITE_URL')).origin);
-  if (!responses.some((r) => r.url() === icon))
-    await page.waitForResponse((r) => r.url() === icon, { timeout: 10000 });
-  const iconResponse = responses.find((r) => r.url() === icon);
-  assert.equal(iconResponse.status(), 200);
-  assert.equal(iconResponse.headers()['content-type'], 'image/png');
+  assert.equal(new URL(icon.href).origin, new URL(need('FOURFALL_SITE_URL')).origin);
+  assert.equal(icon.status, 200);
+  assert.equal(icon.type, 'image/png');
 
-  // Every request stays in the site's own folder.
+  // Every request the page made stays in the site's own folder.
+  const requests = await page.evaluate(() => [
+    ...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource'),
+  ].map((entry) => entry.name));
+  assert.ok(requests.some((url) => url.endsWith('/fourfall.wasm')), `requests: ${requests}`);
   for (const url of requests)
     assert.ok(url.startsWith(need('FOURFALL_SITE_URL')), `request outside the site: ${url}`);
 
@@ -117,6 +119,9 @@ test('the game\'s keys have their default prevented, F5, F11 and Ctrl+R do not',
 });
 
 test('in an iframe, a click outside and a click on the canvas give the game the keys again',
+  {
+    skip: chromiumOnly('the game is read inside a cross-origin iframe through Playwright\'s frames'),
+  },
   async (t) => {
     const site = need('FOURFALL_SITE_URL');
     const { page, problems } = await openPage(browser());
@@ -170,11 +175,10 @@ test('a site without img/list.txt shows the error on the page', async () => {
   await page.waitForFunction(() => window.fourfall?.ended === true, null, { timeout: 30000 });
   const message = 'Error opening list file: img/list.txt';
   assert.ok((await panelLines(page)).includes(message), 'the panel does not show the error');
-  const ended = page.locator('#ended');
-  assert.ok(await ended.isVisible(), '#ended is not shown');
-  const text = await ended.innerText();
-  assert.ok(text.includes('The game has ended.'), `#ended says: ${text}`);
-  assert.ok(text.includes(message), `#ended does not show the error: ${text}`);
+  assert.ok(await shown(page, '#ended'), '#ended is not shown');
+  const said = await text(page, '#ended');
+  assert.ok(said.includes('The game has ended.'), `#ended says: ${said}`);
+  assert.ok(said.includes(message), `#ended does not show the error: ${said}`);
   assert.equal(await page.evaluate(() => window.fourfall.status), 1);
   assert.equal(await frames(page), 0, 'the broken site drew frames');
 });
@@ -207,7 +211,7 @@ test('the choices kept by an earlier visit are shown, under the names a player\'
                    { sound: 'Sound: off', switch: 'Buttons: on', buttons: true });
 
   // The switch keeps its new choice under the same name.
-  await page.locator('#touch-switch').click();
+  await page.click('#touch-switch');
   assert.equal(await page.evaluate(() => localStorage.getItem('fourfall.touch')), '0');
   assert.equal((await shownChoices(page)).buttons, false);
 
@@ -253,7 +257,7 @@ test('a page refused storage plays with the defaults, and M still shows on the s
                                                 fourfall.storage.set('muted', '1')]),
                      [null, false]);
 
-    await page.locator('#canvas').click();
+    await page.click('#canvas');
     await page.keyboard.press('Enter');
     await waitForCanvas(page, playing, 'the status line');
     await page.keyboard.press('m');

@@ -6,9 +6,10 @@
 // no buttons, and the canvas is a whole multiple of its pixels where one fits.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { chromiumOnly, lacking } from './engine.mjs';
 import {
-  browserForFile, fieldCells, frames, need, nextFrames, openGame, playing, playToGameOver,
-  waitForCanvas, waitForState, waitFrames,
+  browserForFile, fieldCells, frames, need, nextFrames, openGame, playing, playToGameOver, text,
+  touch, waitForCanvas, waitForState, waitFrames,
 } from './lib.mjs';
 
 const browser = browserForFile();
@@ -68,41 +69,44 @@ function fingerSizedHeader(at, what) {
   }
 }
 
-// Fingers on the screen over the DevTools protocol, as the phone's touch screen sends them.
-async function touchSession(page) {
-  const session = await page.context().newCDPSession(page);
-  const send = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+// Fingers on the screen, as the phone's touch screen sends them.
+function touchSession(page) {
   const centre = async (key) => {
     const b = (await boxes(page, [key])).buttons[key];
     return { x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2 };
   };
+  // A finger on a point for this long (a tap when short), then lifted.
+  const press = async (point, milliseconds) => {
+    await touch(page, 'start', [point]);
+    if (milliseconds > 0) await page.waitForTimeout(milliseconds);
+    await touch(page, 'end', [point]);
+  };
   return {
     // A finger on the button for this long (a tap when short), then lifted.
-    async hold(key, milliseconds = 0) {
-      await send('touchStart', [await centre(key)]);
-      if (milliseconds > 0) await page.waitForTimeout(milliseconds);
-      await send('touchEnd', []);
-    },
-    // A tap on a point of the page.
-    async tap(at) {
-      await send('touchStart', [at]);
-      await send('touchEnd', []);
+    hold: async (key, milliseconds = 0) => press(await centre(key), milliseconds),
+    // A tap on the element a selector finds, or on a point of the page.
+    async tap(target) {
+      const point = typeof target !== 'string' ? target : await page.evaluate((s) => {
+        const r = document.querySelector(s).getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      }, target);
+      await press(point, 0);
     },
     // A finger drawn across the page from one point to another.
     async drag(from, to) {
-      await send('touchStart', [from]);
+      await touch(page, 'start', [from]);
       for (let step = 1; step <= 8; ++step) {
         const at = (a, b) => a + ((b - a) * step) / 8;
-        await send('touchMove', [{ x: at(from.x, to.x), y: at(from.y, to.y) }]);
+        await touch(page, 'move', [{ x: at(from.x, to.x), y: at(from.y, to.y) }]);
       }
-      await send('touchEnd', []);
+      await touch(page, 'end', [to]);
     },
     // Two fingers drawn apart, one up, one down, as to zoom in.
     async pinch(at) {
-      const fingers = (d) => [{ x: at.x, y: at.y - d, id: 1 }, { x: at.x, y: at.y + d, id: 2 }];
-      await send('touchStart', fingers(20));
-      for (let step = 1; step <= 8; ++step) await send('touchMove', fingers(20 + step * 10));
-      await send('touchEnd', []);
+      const fingers = (d) => [{ x: at.x, y: at.y - d }, { x: at.x, y: at.y + d }];
+      await touch(page, 'start', fingers(20));
+      for (let step = 1; step <= 8; ++step) await touch(page, 'move', fingers(20 + step * 10));
+      await touch(page, 'end', fingers(100));
     },
   };
 }
@@ -136,7 +140,8 @@ function recordWakeLock() {
 const wakeLocks = (page) => page.evaluate(() => window.wakeLocksHeld);
 
 test('a phone: the buttons beside the canvas or below it, taps play, a held arrow repeats, '
-     + 'quit asks twice, the screen stays on while playing', async (t) => {
+     + 'quit asks twice, the screen stays on while playing',
+{ skip: lacking('touch', 'pixelRatio') }, async (t) => {
   const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'), {
     viewport: { width: 844, height: 390 },
     device: { deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -174,18 +179,19 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
 
       // The switch hides the buttons, and the canvas takes their room; again, and they are back.
       assert.equal(at.switch, true, 'no switch for the buttons');
-      await page.locator('#touch-switch').tap();
+      await fingers.tap('#touch-switch');
       const hidden = await boxes(page);
       assert.ok(Object.values(hidden.buttons).every((b) => !b.shown), 'the switch hid no button');
       assert.ok(hidden.canvas.width > at.canvas.width, 'the canvas did not grow');
       // The switch that brings them back is still one a finger hits.
       fingerSizedHeader(hidden, 'sideways, the buttons switched off');
-      await page.locator('#touch-switch').tap();
+      await fingers.tap('#touch-switch');
       assert.ok(Object.values((await boxes(page)).buttons).every((b) => b.shown),
         'the switch did not show the buttons again');
     });
 
-  await t.test('held upright: the canvas across the whole width, the buttons below it', async () => {
+  await t.test('held upright: the canvas across the whole width, the buttons below it',
+    { skip: lacking('narrow') }, async () => {
     await page.setViewportSize({ width: 390, height: 844 });
     await page.waitForFunction(() => Math.abs(
       document.getElementById('canvas').getBoundingClientRect().width - 390) < 0.5, null,
@@ -251,8 +257,7 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
     await fingers.hold('pause');
     await waitForState(page, 'playing', 'after a second pause');
     assert.equal(await wakeLocks(page), 1, 'the screen is not kept on after playing on');
-    const sound = page.locator('#sound');
-    const was = await sound.innerText();
+    const was = await text(page, '#sound');
     await fingers.hold('sound');
     await page.waitForFunction((text) => document.getElementById('sound').textContent !== text,
       was, { timeout: 10000 });
@@ -323,7 +328,7 @@ test('a phone: the buttons beside the canvas or below it, taps play, a held arro
 });
 
 test('a phone: New game shows only once a game is over, in a place kept for it, and a tap on it '
-     + 'starts the next game', async () => {
+     + 'starts the next game', { skip: lacking('touch') }, async () => {
   const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'), {
     viewport: { width: 844, height: 390 },
     device: { deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -383,7 +388,8 @@ test('a phone: New game shows only once a game is over, in a place kept for it, 
 // The canvas's size on screens without touch: a whole multiple of 1280x720 device pixels,
 // pixelated, where one fits (at 2560x1440 too, where it leaves half the room empty), else the
 // largest size that fits, smooth.
-test('a desktop browser: no touch buttons; the canvas at a whole multiple of its pixels', async () => {
+test('a desktop browser: no touch buttons; the canvas at a whole multiple of its pixels',
+  { skip: chromiumOnly('pixel ratios set over the DevTools protocol') }, async () => {
   const { page, problems } = await openGame(browser(), need('FOURFALL_SITE_URL'),
     { viewport: { width: 1366, height: 768 } });
   const session = await page.context().newCDPSession(page);

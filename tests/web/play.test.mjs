@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import {
   browserForFile, differences, fieldRects, frames, gameOver, gameOverBox, lit, litCells, need,
-  nextFrames, openGame, playToGameOver, playing, readCanvas, readPicture, statusRect, type,
-  waitForCanvas,
+  nextFrames, openGame, playToGameOver, playing, readCanvas, readPicture, shown, statusRect, text,
+  type, waitForCanvas,
 } from './lib.mjs';
 
 const browser = browserForFile();
@@ -123,10 +123,9 @@ test('a whole game reaches the animated game-over screen; Escape then ends it', 
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.fourfall?.ended === true, null, { timeout: 10000 });
   assert.equal(await page.evaluate(() => window.fourfall.status), 0);
-  const ended = page.locator('#ended');
-  assert.ok(await ended.isVisible(), '#ended is not shown');
-  assert.match(await ended.innerText(), /The game has ended\./);
-  assert.ok(await page.locator('#again').isVisible(), 'no Play again button');
+  assert.ok(await shown(page, '#ended'), '#ended is not shown');
+  assert.match(await text(page, '#ended'), /The game has ended\./);
+  assert.ok(await shown(page, '#again'), 'no Play again button');
   // The loop has stopped: no frame comes after the last one.
   const last = await frames(page);
   await page.waitForTimeout(300);

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# tests/web/run.sh: the browser build's tests in the system's headless Chromium.
+# tests/web/run.sh: the browser build's tests in the system's browser engines: headless Chromium,
+# headless Firefox ESR, WebKitGTK's MiniBrowser under Xvfb.
 #
-#   run.sh --site DIR --resources DIR --desktop DIR [TEST_FILE...]
+#   run.sh --site DIR --resources DIR --desktop DIR [--engine NAME | --engines all]
+#          [TEST_FILE...]
 #
 # --site       the built site (index.html, fourfall.js, .wasm, fourfall.data, fourfall.data.js)
 # --resources  the pictures the site was packed from (a Resources directory with img/)
 # --desktop    a desktop build directory: its bin/fourfall shows the pixels the browser must equal
+# --engine     chromium (the default), firefox or webkit; --engines all (or a list, such as
+#              firefox,webkit): one after another, each run even when one before failed, and the
+#              run fails if any did
 #
-# Installs playwright-core from the lock file (npm ci, no browser download), makes a broken site
-# (the same site with its pictures packed again without img/list.txt), takes the desktop
-# program's reference frames, serves both sites on free ports of 127.0.0.1 and runs the tests
-# (all tests/web/*.test.mjs, or the files named) with node's test runner. Anything missing fails.
+# Installs playwright-core and puppeteer-core from the lock file (npm ci, no browser download),
+# makes a broken site (the same site with its pictures packed again without img/list.txt), takes
+# the desktop program's reference frames, serves both sites on free ports of 127.0.0.1 and runs
+# the tests (all tests/web/*.test.mjs, or the files named) with node's test runner, once for each
+# engine. In Firefox and WebKit the files run with Chromium alone are left out (chromium_only
+# below, each with its reason, said as it is left out); a test of another file that needs what an
+# engine cannot emulate says so as it skips. Anything missing fails.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -21,11 +29,16 @@ fail() {
 
 site="" resources="" desktop=""
 tests=()
+engines=(chromium)
 while [ $# -gt 0 ]; do
     case $1 in
         --site) site=$2; shift 2 ;;
         --resources) resources=$2; shift 2 ;;
         --desktop) desktop=$2; shift 2 ;;
+        --engine) engines=("$2"); shift 2 ;;
+        --engines)
+            if [ "$2" = all ]; then engines=(chromium firefox webkit); else IFS=, read -ra engines <<<"$2"; fi
+            shift 2 ;;
         -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
         *) tests+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
     esac
@@ -40,8 +53,19 @@ done
 [ -f "$resources/img/list.txt" ] || fail "$resources has no img/list.txt"
 [ -x "$desktop/bin/fourfall" ] || fail "no desktop program at $desktop/bin/fourfall"
 chromium=${FOURFALL_CHROMIUM:-/usr/bin/chromium}
+firefox=${FOURFALL_FIREFOX:-/usr/bin/firefox-esr}
+minibrowser=${FOURFALL_MINIBROWSER:-/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser}
 packager=/usr/share/emscripten/tools/file_packager.py
-for tool in node npm cc python3 "$chromium" "$packager"; do
+needed=(node npm cc python3 "$packager")
+for engine in "${engines[@]}"; do
+    case $engine in
+        chromium) needed+=("$chromium") ;;
+        firefox) needed+=("$firefox") ;;
+        webkit) needed+=(WebKitWebDriver "$minibrowser" Xvfb) ;;
+        *) echo "run.sh: no engine $engine (chromium, firefox, webkit)" >&2; exit 2 ;;
+    esac
+done
+for tool in "${needed[@]}"; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 # playwright-core as locked and the test runner's options want node 20 or later. Where the
@@ -61,13 +85,15 @@ site=$(cd "$site" && pwd)
 resources=$(cd "$resources" && pwd)
 desktop=$(cd "$desktop" && pwd)
 
-# playwright-core exactly as locked; it never downloads a browser of its own.
-(cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
-    fail "npm ci in $here"
+# playwright-core and puppeteer-core exactly as locked; neither downloads a browser of its own.
+(cd "$here" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+    npm ci --no-audit --no-fund --loglevel=error) || fail "npm ci in $here"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/fourfall-web.XXXXXX")
 servers=()
+xvfb=""
 cleanup() {
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     local pid
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$scratch"
@@ -109,12 +135,51 @@ site_port=$port
 serve "$broken" broken
 broken_port=$port
 
+# Files run with Chromium alone, and why.
+declare -A chromium_only=(
+    [gamepad.test.mjs]="a gamepad stubbed in the page, and a second tab activated over the DevTools protocol"
+    [soak.test.mjs]="it watches the page's memory, which only Chromium's performance.memory tells"
+    [serve.test.mjs]="it drives no browser: the site's server alone"
+    [records.test.mjs]="its finished game must score, and only the DevTools protocol's keys, all in one pass, play the seeded game alike in every run"
+)
 if [ ${#tests[@]} -eq 0 ]; then tests=("$here"/*.test.mjs); fi
 export FOURFALL_SITE_DIR=$site
 export FOURFALL_SITE_URL=http://127.0.0.1:$site_port/
 export FOURFALL_BROKEN_URL=http://127.0.0.1:$broken_port/
 export FOURFALL_DESKTOP_REFERENCE=$scratch/desktop
 export FOURFALL_FIXED_SECONDS=$fixed_seconds
-export FOURFALL_CHROMIUM=$chromium
-# One test file at a time: each drives a browser, and the machine is shared.
-"$node" --test --test-concurrency=1 --test-reporter=spec "${tests[@]}"
+export FOURFALL_CHROMIUM=$chromium FOURFALL_FIREFOX=$firefox FOURFALL_MINIBROWSER=$minibrowser
+
+# WebKit's browser needs an X display: a private Xvfb, large enough for the tests' windows.
+start_xvfb() {
+    local fifo=$scratch/display
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp -noreset 3>"$fifo" \
+        >"$scratch/xvfb.log" 2>&1 &
+    xvfb=$!
+    local display
+    read -r -t 20 display <"$fifo" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    export DISPLAY=:$display
+}
+
+failed=()
+for engine in "${engines[@]}"; do
+    export FOURFALL_ENGINE=$engine
+    [ "$engine" != webkit ] || [ -n "$xvfb" ] || start_xvfb
+    files=()
+    for file in "${tests[@]}"; do
+        why=${chromium_only[$(basename "$file")]:-}
+        if [ "$engine" != chromium ] && [ -n "$why" ]; then
+            echo "$engine: $(basename "$file") is run with Chromium alone: $why"
+        else
+            files+=("$file")
+        fi
+    done
+    echo "======== $engine: ${#files[@]} test files"
+    # The engine's version and what it cannot emulate, said once.
+    "$node" "$here/engine.mjs" || fail "$engine did not start"
+    # One test file at a time: each drives a browser, and the machine is shared.
+    [ ${#files[@]} -eq 0 ] ||
+        "$node" --test --test-concurrency=1 --test-reporter=spec "${files[@]}" || failed+=("$engine")
+done
+[ ${#failed[@]} -eq 0 ] || fail "the browser tests failed in ${failed[*]}"

@@ -13,9 +13,10 @@ import { tmpdir } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { chromiumOnly } from './engine.mjs';
 import {
-  browserForFile, fieldCells, frames, need, nextFrames, openPage, playing, waitForCanvas,
-  waitFrames,
+  browserForFile, fieldCells, frames, need, nextFrames, openPage, playing, shown, text,
+  waitForCanvas, waitFrames, waitInPage,
 } from './lib.mjs';
 import { serve } from '../../web/serve.mjs';
 
@@ -34,6 +35,42 @@ async function siteCopy(t, options = {}) {
   return { dir, server, url: `http://127.0.0.1:${server.port}/` };
 }
 
+// Runs in the page before its scripts: notes every address the page asks for, by request
+// (XMLHttpRequest, fetch) or by an element it adds (a script, a link), whether or not it loads.
+function watchRequests() {
+  const asked = [];
+  window.fourfallAsked = asked;
+  const note = (url) => asked.push(new URL(String(url), location.href).pathname);
+  const open = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    note(url);
+    return open.call(this, method, url, ...rest);
+  };
+  const fetched = window.fetch;
+  window.fetch = (input, ...rest) => {
+    note(input instanceof Request ? input.url : input);
+    return fetched(input, ...rest);
+  };
+  new MutationObserver((changes) => {
+    for (const change of changes)
+      for (const node of change.addedNodes)
+        if (node.src || node.href) note(node.src || node.href);
+  }).observe(document, { childList: true, subtree: true });
+}
+
+// The paths the page asked for (see watchRequests) and those its own timing lists as loaded. (In
+// WebKit a page opened as a file runs no script before its own, which come through the proxy of
+// http pages alone: there its timing is read.)
+function requested(page) {
+  return page.evaluate(() => [...(window.fourfallAsked ?? []),
+    ...performance.getEntriesByType('resource').map((entry) => new URL(entry.name).pathname)]);
+}
+
+// Gives an element of the page the focus.
+function focus(page, selector) {
+  return page.evaluate((s) => document.querySelector(s).focus(), selector);
+}
+
 // The files of a site folder, by their names relative to it, but the service worker itself: the
 // files that the build's worker keeps.
 function siteFiles(dir) {
@@ -43,15 +80,18 @@ function siteFiles(dir) {
     .filter((name) => name !== 'sw.js');
 }
 
-// Waits until predicate, run in the page, gives a true value, polling every 100 ms; fails with
-// what after timeout. The predicate may be async: the page's waitForFunction takes the promise
-// such a predicate returns for a true value at once, without waiting for it.
-async function waitInPage(page, predicate, arg, what, timeout = 30000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(predicate, arg))) {
-    assert.ok(Date.now() < end, `${what} within ${timeout / 1000} s`);
-    await page.waitForTimeout(100);
-  }
+// A page of the site's folder that is no file of its build, which the worker leaves to the network
+// and which runs none of the game's scripts: a visit to it is a client of the worker that starts
+// no game and hands over to no new build. It names an icon of its own, so that no engine asks the
+// site for one. It is put in dir until remove() takes it away: a build made meanwhile would list
+// it among its files.
+function probePage(dir, site) {
+  const file = join(dir, 'probe.html');
+  writeFileSync(file, '<!doctype html><title>probe</title><link rel="icon" href="data:,">');
+  return {
+    url: new URL('probe.html', site).href,
+    remove: () => rmSync(file, { force: true }),
+  };
 }
 
 // Waits, 30 s at most, until the site would start with no network: the worker is activated and
@@ -73,20 +113,23 @@ async function waitOffline(page, dir) {
     for (const file of files)
       if (!(await cache.match(file))) return false;
     return true;
-  }, siteFiles(dir), 'no worker with every file of the site', end - Date.now());
-  // The visit is to a name that is no file of the site, which the worker leaves to the network:
-  // it shows whether navigations find the worker without starting a second game.
-  const visit = await page.context().newPage();
-  try {
-    for (;;) {
-      await visit.goto(new URL('no-such-file', page.url()).href);
-      if (await visit.evaluate(() => navigator.serviceWorker.controller !== null)) return;
-      assert.ok(Date.now() < end, 'a new visit is still not controlled by the worker after 30 s');
-      await visit.waitForTimeout(200);
-    }
-  } finally {
-    await visit.close();
+  }, siteFiles(dir), { what: 'no worker with every file of the site', timeout: end - Date.now(),
+                       polling: 200 });
+  // The visit is to a page that is no file of the build, which the worker leaves to the network:
+  // it shows whether navigations find the worker without starting a second game. It names an icon
+  // of its own, so that no engine asks the site for one, and goes once the page is back at the
+  // game.
+  const game = await page.url();
+  const probe = await probePage(dir, game);
+  for (;;) {
+    await page.goto(probe.url);
+    if (await page.evaluate(() => navigator.serviceWorker.controller !== null)) break;
+    assert.ok(Date.now() < end, 'a new visit is still not controlled by the worker after 30 s');
+    await page.waitForTimeout(200);
   }
+  await page.goto(game);
+  await waitFrames(page, 2);
+  probe.remove();
 }
 
 test('the manifest names the game, full screen and landscape, with its icons', async (t) => {
@@ -129,20 +172,16 @@ test('the manifest names the game, full screen and landscape, with its icons', a
 test('after one visit the game starts with the network off, and Return starts a game',
   async (t) => {
     const { dir, server, url } = await siteCopy(t);
-    const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+    const { page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
     await page.goto(url);
     await waitFrames(page, 2);
     await waitOffline(page, dir);
 
-    // No network: the page is told so, and the server is gone too.
+    // No network: the site's server is gone, and every request to it fails.
     await server.close();
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions',
-      { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await page.reload();
     await waitFrames(page, 2);
-    await page.locator('#canvas').click();
+    await page.click('#canvas');
     await page.keyboard.press('Enter');
     await waitForCanvas(page, playing, 'the status line');
     assert.equal(await page.evaluate(() => window.fourfall.failed), null);
@@ -184,7 +223,7 @@ async function visitUntilNewBuild(page) {
     await waitInPage(page, async () => {
       const registration = await navigator.serviceWorker.getRegistration();
       return registration && !registration.installing && !registration.waiting;
-    }, null, 'the new worker did not end its install');
+    }, null, { what: 'the new worker did not end its install' });
   }
 }
 
@@ -205,12 +244,13 @@ test('a new build replaces the old one whole on a later visit, and the old cache
     assert.deepEqual(problems, []);
   });
 
-// Holds the page's first download of the module (fourfall.js) until window.letModuleCome() is
-// called; the page's later loads in the same tab download it at once. Run before the page's
-// scripts.
+// Holds the page's download of the module (fourfall.js) until window.letModuleCome() is called,
+// once the test has asked for it in the tab's session storage; the page's later loads in the
+// same tab download it at once. Run before the page's scripts.
 function holdModuleOnce() {
-  if (sessionStorage.getItem('module held')) return;
-  sessionStorage.setItem('module held', 'yes');
+  if (!location.protocol.startsWith('http')) return;
+  if (sessionStorage.getItem('hold the module') !== 'yes') return;
+  sessionStorage.removeItem('hold the module');
   const released = new Promise((done) => (window.letModuleCome = done));
   const { open, send } = XMLHttpRequest.prototype;
   XMLHttpRequest.prototype.open = function (method, url, ...rest) {
@@ -227,36 +267,31 @@ function holdModuleOnce() {
 test('a new build that takes over while a page still downloads its files is never mixed with '
      + 'the old one: the page starts again, the new build whole', async (t) => {
   const { dir, url } = await siteCopy(t);
-  const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
-  t.after(() => context.close());
+  const { page, problems } = await openPage(browser(), {
+    serviceWorkers: 'allow', scripts: [holdModuleOnce],
+  });
   await page.goto(url);
   await waitFrames(page, 2);
   await waitOffline(page, dir);
-  // A page of the site that runs none of its scripts, so that nothing hands over to the next
-  // build but the test, from this page.
-  const other = await context.newPage();
-  await other.goto(new URL('no-such-file', url).href);
-  await page.close();
 
-  // The next build, installed and waiting.
+  // The next build, installed and waiting, while the tab shows a page of the site that runs none
+  // of its scripts, so that nothing hands over to the next build but the test.
   buildAgain(dir);
-  await other.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-  await waitInPage(other, async () =>
+  const probe = probePage(dir, url);
+  t.after(() => probe.remove());
+  await page.goto(probe.url);
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await waitInPage(page, async () =>
     (await navigator.serviceWorker.getRegistration()).waiting?.state === 'installed',
-  null, 'the next build was not installed');
+  null, { what: 'the next build was not installed' });
 
   // A visit that has the old build's page and is still downloading the module when the next
   // build takes over.
-  const visit = await context.newPage();
-  visit.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  visit.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  await visit.addInitScript(holdModuleOnce);
-  await visit.goto(url);
-  await visit.waitForFunction(() => window.moduleHeld === true, null, { timeout: 30000 });
-  assert.equal(await visit.locator('h1').textContent(), 'fourfall', 'the visit has the new page');
-  await other.evaluate(async () => {
+  await page.evaluate(() => sessionStorage.setItem('hold the module', 'yes'));
+  await page.goto(url);
+  await page.waitForFunction(() => window.moduleHeld === true, null, { timeout: 30000 });
+  assert.equal(await text(page, 'h1'), 'fourfall', 'the visit has the new page');
+  await page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     const next = registration.waiting;
     next.postMessage('take over');
@@ -266,48 +301,44 @@ test('a new build that takes over while a page still downloads its files is neve
       check();
     });
   });
-  await visit.evaluate(() => window.letModuleCome());
-  await waitFrames(visit, 2);
-  assert.equal(await newBuildRuns(visit, 'the visit taken over'), true,
+  await page.evaluate(() => window.letModuleCome());
+  await waitFrames(page, 2);
+  assert.equal(await newBuildRuns(page, 'the visit taken over'), true,
                'the visit taken over runs the old build');
-  assert.equal(await visit.evaluate(() => window.fourfall.failed), null);
+  assert.equal(await page.evaluate(() => window.fourfall.failed), null);
   assert.deepEqual(problems, []);
 });
 
-// The installs of the site's worker as the browser reports them (DevTools' ServiceWorker domain),
-// whichever page or update started them. ended() waits for the install of a worker other than the
-// one active when the watch began and gives the state it ended in: 'redundant' when the browser
-// gave it up, another state when it was installed.
-async function watchInstalls(page) {
-  const session = await page.context().newCDPSession(page);
-  const states = new Map();
-  let heard = () => {};
-  session.on('ServiceWorker.workerVersionUpdated', ({ versions }) => {
-    for (const version of versions) states.set(version.versionId, version.status);
-    heard();
+// Runs in the page before its scripts: notes how each install of a new build of the site's worker
+// that the page sees ends (window.installsEnded), whichever started it (the browser at the visit,
+// or the page's own look for a new build): 'redundant' when the browser gave it up, 'installed'
+// or 'activated' when it was installed.
+function watchInstalls() {
+  const ended = [];
+  window.installsEnded = ended;
+  // A page that has no workers (the browser's blank page before the first visit) has none to see.
+  if (!navigator.serviceWorker) return;
+  const watch = (worker) => {
+    if (!worker) return;
+    const check = () => {
+      if (['installed', 'activated', 'redundant'].includes(worker.state)) {
+        worker.removeEventListener('statechange', check);
+        ended.push(worker.state);
+      }
+    };
+    worker.addEventListener('statechange', check);
+  };
+  navigator.serviceWorker.getRegistration().then((registration) => {
+    if (!registration) return;
+    watch(registration.installing);
+    registration.addEventListener('updatefound', () => watch(registration.installing));
   });
-  const until = async (found, what) => {
-    const end = Date.now() + 30000;
-    for (let got = found(); got === undefined; got = found()) {
-      const left = end - Date.now();
-      assert.ok(left > 0, `${what} within 30 s`);
-      await new Promise((done) => {
-        const timer = setTimeout(done, left);
-        heard = () => {
-          clearTimeout(timer);
-          done();
-        };
-      });
-    }
-    return found();
-  };
-  await session.send('ServiceWorker.enable');
-  const active = await until(() => [...states].find(([, state]) => state === 'activated')?.[0],
-                             'no active worker');
-  return {
-    ended: () => until(() => [...states].find(([id, state]) =>
-      id !== active && !['new', 'installing'].includes(state))?.[1], 'no new build was installed'),
-  };
+}
+
+// How the next install of a new build the page sees ends (see watchInstalls), 30 s at most.
+function installEnded(page) {
+  return waitInPage(page, () => window.installsEnded?.[0], null,
+                    { what: 'no install of a new build ended' });
 }
 
 // A visit that plays: the old build's page and module, no failure, and Return starts a game.
@@ -315,7 +346,7 @@ async function oldBuildPlays(page, what) {
   await waitFrames(page, 2);
   assert.equal(await newBuildRuns(page, what), false, `${what}: the new build runs`);
   assert.equal(await page.evaluate(() => window.fourfall.failed), null, `${what}: a failure`);
-  await page.locator('#canvas').click();
+  await page.click('#canvas');
   await page.keyboard.press('Enter');
   await waitForCanvas(page, playing, `${what}: the status line`);
 }
@@ -361,32 +392,29 @@ test('a new build the host cannot give whole is never kept: the old one plays on
     await t.test(failure.what, async (t) => {
       const types = {};
       const { dir, server, url } = await siteCopy(t, { types });
-      const { context, page, problems } = await openPage(browser(), { serviceWorkers: 'allow' });
+      const { context, page, problems } = await openPage(browser(), {
+        serviceWorkers: 'allow', scripts: [watchInstalls],
+      });
       t.after(() => context.close());
       await page.goto(url);
       await waitFrames(page, 2);
       await waitOffline(page, dir);
       const [oldCache] = await page.evaluate(() => caches.keys());
-      const installs = await watchInstalls(page);
 
       // The next build, one of whose files the host fails to give.
       buildAgain(dir);
       failure.spoil({ dir, types });
       await page.reload();
-      assert.equal(await installs.ended(), 'redundant', 'the new build was installed all the same');
+      assert.equal(await installEnded(page), 'redundant',
+                   'the new build was installed all the same');
       await oldBuildPlays(page, 'online, the new build given up');
       // The old build's cache alone: the given-up build left none. (The browser may try the new
       // build again meanwhile; each try's cache goes with it.)
       await waitInPage(page, async (old) => (await caches.keys()).join() === old, oldCache,
-        'the caches did not come to the old build\'s alone', 10000);
+        { what: 'the caches did not come to the old build\'s alone', timeout: 10000 });
 
-      // The host away and no network: the old build still starts.
+      // No network: the host is gone, and every request to it fails. The old build still starts.
       await server.close();
-      const cdp = await context.newCDPSession(page);
-      await cdp.send('Network.enable');
-      const network = (offline) => cdp.send('Network.emulateNetworkConditions',
-        { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-      await network(true);
       await page.reload();
       await oldBuildPlays(page, 'offline');
 
@@ -394,7 +422,6 @@ test('a new build the host cannot give whole is never kept: the old one plays on
       failure.mend({ dir, types });
       const again = await serve(dir, server.port, { types });
       t.after(() => again.close());
-      await network(false);
       await visitUntilNewBuild(page);
       await waitOffline(page, dir);
       const names = await page.evaluate(() => caches.keys());
@@ -407,6 +434,7 @@ test('a new build the host cannot give whole is never kept: the old one plays on
 });
 
 test('a file that cannot be had is named with its reason and Retry; once back, Retry plays',
+  { skip: chromiumOnly('a download failed on purpose through Playwright\'s routes') },
   async (t) => {
     const types = {};
     const { dir, url } = await siteCopy(t, { types });
@@ -442,34 +470,32 @@ test('a file that cannot be had is named with its reason and Retry; once back, R
 test('a browser without WebAssembly SIMD is told it is too old, and nothing is downloaded',
   async (t) => {
     const { url } = await siteCopy(t);
-    const { page, context } = await openPage(browser());
-    t.after(() => context.close());
-    const requests = [];
-    page.on('request', (request) => requests.push(new URL(request.url()).pathname));
-    await page.addInitScript(() => {
-      WebAssembly.validate = () => false;
+    const { page } = await openPage(browser(), {
+      scripts: [watchRequests, () => {
+        WebAssembly.validate = () => false;
+      }],
     });
     await page.goto(url);
-    const failed = page.locator('#failed');
-    await failed.waitFor({ state: 'visible', timeout: 20000 });
-    const text = await failed.innerText();
-    assert.match(text, /too old.*WebAssembly SIMD/s);
-    assert.match(text, /Chrome.*91.*Firefox.*89.*Safari 16\.4/s);
-    assert.deepEqual(requests.filter((p) => /^\/fourfall\.(wasm|data|js|data\.js)$/.test(p)), []);
+    await page.waitForFunction(() => !document.getElementById('failed').hidden, null,
+                               { timeout: 20000 });
+    const said = await text(page, '#failed');
+    assert.match(said, /too old.*WebAssembly SIMD/s);
+    assert.match(said, /Chrome.*91.*Firefox.*89.*Safari 16\.4/s);
+    const game = /^\/fourfall\.(wasm|data|js|data\.js)$/;
+    assert.deepEqual((await requested(page)).filter((p) => game.test(p)), []);
   });
 
 test('a page opened as a file says to serve it, and downloads nothing of the game', async (t) => {
   const { dir } = await siteCopy(t);
-  const { page, context } = await openPage(browser());
-  t.after(() => context.close());
-  const requests = [];
-  page.on('request', (request) => requests.push(new URL(request.url()).pathname));
+  const { page } = await openPage(browser(), { scripts: [watchRequests] });
   await page.goto(pathToFileURL(join(dir, 'index.html')).href);
-  const failed = page.locator('#failed');
-  await failed.waitFor({ state: 'visible', timeout: 20000 });
-  assert.match(await failed.innerText(), /opened as a file.*serve the folder over http or https/s);
-  assert.equal(await page.locator('#retry').isVisible(), false, 'Retry would fail the same way');
-  assert.deepEqual(requests.filter((p) => /\/fourfall\.(wasm|data|js|data\.js)$/.test(p)), []);
+  await page.waitForFunction(() => !document.getElementById('failed').hidden, null,
+                             { timeout: 20000 });
+  assert.match(await text(page, '#failed'),
+               /opened as a file.*serve the folder over http or https/s);
+  assert.equal(await shown(page, '#retry'), false, 'Retry would fail the same way');
+  const game = /\/fourfall\.(wasm|data|js|data\.js)$/;
+  assert.deepEqual((await requested(page)).filter((p) => game.test(p)), []);
 });
 
 // The active field's piece, as columns.
@@ -480,14 +506,13 @@ async function pieceColumns(page) {
 test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game, a click on the '
      + 'canvas gives the arrows back to the game', async (t) => {
   const { url } = await siteCopy(t);
-  const { page, problems, context } = await openPage(browser());
-  t.after(() => context.close());
+  const { page, problems } = await openPage(browser());
   await page.goto(url);
   await waitFrames(page, 2);
 
   // Escape with a button of the page focused is the button's key, not the game's: the game goes
   // on. (Frames stop when the program ends, so the wait ends on either.)
-  await page.locator('#fullscreen').focus();
+  await focus(page, '#fullscreen');
   await page.keyboard.press('Escape');
   const before = await frames(page);
   await page.waitForFunction((n) => window.fourfall.ended || window.fourfall.frames >= n,
@@ -495,14 +520,15 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   assert.equal(await page.evaluate(() => window.fourfall.ended), false,
                'Escape on the full-screen button ended the game');
 
-  // Tab from the canvas reaches the button.
-  await page.locator('#canvas').focus();
+  // Shift+Tab from the canvas reaches the button, above it, without leaving the page (Firefox's
+  // Tab from the page's last element goes on into the browser's own controls).
+  await focus(page, '#canvas');
   for (let k = 0; k < 10; ++k) {
     if (await page.evaluate(() => document.activeElement?.id === 'fullscreen')) break;
-    await page.keyboard.press('Tab');
+    await page.keyboard.press('Shift+Tab');
   }
   assert.equal(await page.evaluate(() => document.activeElement?.id), 'fullscreen',
-               'Tab never reached the full-screen button');
+               'Shift+Tab never reached the full-screen button');
 
   // Enter works the button: the game's screen goes full screen, and the canvas has the keys.
   await page.keyboard.press('Enter');
@@ -514,8 +540,8 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
   // Focus elsewhere, then a click on the canvas: Return starts a game, Left moves its piece, and
   // Down scrolls nothing. (Tab through the page below the canvas may have scrolled it a little
   // already, and a page as tall as the controls table makes it stays so after full screen.)
-  await page.locator('#fullscreen').focus();
-  await page.locator('#canvas').click();
+  await focus(page, '#fullscreen');
+  await page.click('#canvas');
   const scrolled = await page.evaluate(() => window.scrollY);
   await page.keyboard.press('Enter');
   await waitForCanvas(page, playing, 'the status line');
@@ -533,27 +559,27 @@ test('keys: the page\'s buttons work by keyboard, Escape on one leaves the game,
 test('a pass that throws ends the program with its message, and the shutdown stops the timers',
   async (t) => {
     const { url } = await siteCopy(t);
-    const { page, context } = await openPage(browser());
-    t.after(() => context.close());
     // Every timer the page sets, counted; SDL's timers are the page's timeouts.
-    await page.addInitScript(() => {
-      const set = window.setTimeout;
-      window.timeoutsSet = 0;
-      window.setTimeout = (...args) => {
-        ++window.timeoutsSet;
-        return set(...args);
-      };
+    const { page } = await openPage(browser(), {
+      scripts: [() => {
+        const set = window.setTimeout;
+        window.timeoutsSet = 0;
+        window.setTimeout = (...args) => {
+          ++window.timeoutsSet;
+          return set(...args);
+        };
+      }],
     });
     await page.goto(url);
     await waitFrames(page, 2);
-    await page.locator('#canvas').click();
+    await page.click('#canvas');
     await page.keyboard.press('Enter');
     await waitForCanvas(page, playing, 'the status line');
 
     await page.evaluate(() => Module._fourfall_throw_in_next_pass());
     await page.waitForFunction(() => window.fourfall.ended, null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => window.fourfall.status), 1);
-    const ended = await page.locator('#ended').innerText();
+    const ended = await text(page, '#ended');
     assert.match(ended, /Unexpected error: a pass failed on purpose/);
 
     // The game's 25 ms tick alone would set some 80 timeouts in two seconds.

@@ -5,7 +5,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  browserForFile, fieldRects, litCells, need, nextFrames, openPage, readCanvas, type, waitFrames,
+  browserForFile, fieldRects, litCells, need, nextFrames, openPage, readCanvas, text, type,
+  waitFrames,
 } from './lib.mjs';
 
 const browser = browserForFile();
@@ -63,13 +64,9 @@ function tapTheSpeakers() {
 
 async function openSoundPage() {
   const opened = await openPage(browser(), { scripts: [tapTheSpeakers] });
-  const warnings = [];
-  opened.page.on('console', (message) => {
-    if (message.type() === 'warning') warnings.push(message.text());
-  });
   await opened.page.goto(need('FOURFALL_SITE_URL'));
   await waitFrames(opened.page, 2);
-  return { ...opened, warnings };
+  return opened;
 }
 
 // The page's clock now, and the peaks it read since a time of that clock.
@@ -183,7 +180,7 @@ test('the first key starts the audio, and the start and a landing are heard', as
 
 test('M silences the game, a reload keeps the choice, and the sound button undoes it', async () => {
   const { page, problems } = await openSoundPage();
-  const button = page.locator('#sound');
+  const button = { innerText: () => text(page, '#sound'), click: () => page.click('#sound') };
   assert.equal(await button.innerText(), 'Sound: on');
   await page.keyboard.press('Enter');
   await waitForRunningAudio(page);
