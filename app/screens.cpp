@@ -18,13 +18,10 @@ namespace {
 using kiv::video::rgb;
 using kiv::video::Surface;
 
-// Copies a picture into the screen's top-left corner when it has pixels and fits; otherwise the
-// screen keeps what it showed.
-void copyPicture(const Surface& picture, Surface& screen) {
-    if (picture.buffer == nullptr || picture.width < 1 || picture.height < 1 ||
-        picture.width > screen.width || picture.height > screen.height)
-        return;
-    copyRect(picture, Rect{0, 0, picture.width, picture.height}, screen, 0, 0);
+// Whether a picture copied into the screen's top-left corner covers every pixel of it.
+bool coversScreen(const Surface& picture, const Surface& screen) {
+    return picture.buffer != nullptr && picture.width == screen.width &&
+           picture.height == screen.height;
 }
 
 // Fills a text box with the all-zero word: black with alpha 0, which presents as black.
@@ -53,8 +50,9 @@ void drawStartScreen(Surface& screen) {
     static const kiv::video::Color blue = rgb(0, 0, 255);
     // The picture is never restored: each frame goes on from what the last one left.
     assets.effects.Morph(&assets.startBackground);
-    assets.effects.ShiftPixels(&assets.startBackground);
-    copyPicture(assets.startBackground, screen);
+    // The pass copies the picture into the screen's top-left corner as it goes, when it has
+    // pixels and fits; otherwise the screen keeps what it showed.
+    assets.effects.ShiftPixels(&assets.startBackground, &screen);
     clearBox(screen, startTextBox);
     printText(screen, assets.font, "Press Enter to Start", 115, 115, 35, white);
     printText(screen, assets.font, "New Single Player Game", 115, 140, 25, red);
@@ -87,10 +85,14 @@ void drawPausedScreen(Surface& screen) {
 
 void drawGameOverScreen(Surface& screen) {
     static const kiv::video::Color white = rgb(255, 255, 255);
-    // The game-over screen goes on from the picture the start screen left.
+    // The window is black where the picture does not reach; where it covers the window, the
+    // black would only be written over.
+    if (!coversScreen(assets.startBackground, screen))
+        fillRect(screen, layout.screenRect, rgb(0, 0, 0));
+    // The game-over screen goes on from the picture the start screen left, copied into the
+    // screen as on the start screen.
     assets.effects.Morph(&assets.startBackground);
-    assets.effects.ColorBlend(&assets.startBackground);
-    copyPicture(assets.startBackground, screen);
+    assets.effects.ColorBlend(&assets.startBackground, &screen);
     clearBox(screen, gameOverTextBox);
     printText(screen, assets.font, "Game Over Press Escape to Quit.", 115, 115, 35, white);
 }

@@ -227,28 +227,47 @@ LANES_INLINE uint32_t shiftPixel(uint32_t d, uint32_t e, float weight) {
                  wrapByte(blue(e) * weight + blue(d)), alpha(d));
 }
 
+// One row: each pixel from its neighbour one down and one to the right (below is the next row
+// from column 1 on) and the effect picture's pixel; with Shown, each is written to shown as well.
+template <int W, bool Shown>
+LANES_INLINE void shiftRow(uint32_t* row, uint32_t* shown, const uint32_t* below,
+                           const uint32_t* picture, int cols, float weight) {
+    using U = typename Vec<W>::U;
+    const auto weights = broadcast<W>(weight);
+    int i = 0;
+    for (; i + W <= cols; i += W) {
+        const U d = load<U>(below + i);
+        const U e = load<U>(picture + i);
+        const U r = truncated<W>(byteOf<W>(e, 0) * weights + byteOf<W>(d, 0));
+        const U g = truncated<W>(byteOf<W>(e, 1) * weights + byteOf<W>(d, 1));
+        const U b = truncated<W>(byteOf<W>(e, 2) * weights + byteOf<W>(d, 2));
+        const U made = byteAt<W>(r, 0) | byteAt<W>(g, 1) | byteAt<W>(b, 2) | (d & 0xFF000000u);
+        store(row + i, made);
+        if constexpr (Shown) store(shown + i, made);
+    }
+    for (; i < cols; ++i) {
+        row[i] = shiftPixel(below[i], picture[i], weight);
+        if constexpr (Shown) shown[i] = row[i];
+    }
+    // The last two columns keep their pixels.
+    if constexpr (Shown) std::memcpy(shown + cols, row + cols, 2 * sizeof(uint32_t));
+}
+
 // Each pixel from its neighbour one down and one to the right, which the pass has not written yet
-// (rows in order), and the effect picture.
+// (rows in order), and the effect picture. A row that is shown is written there as it is made.
 template <int W>
 LANES_INLINE void shiftPart(const ShiftPart& part) {
-    using U = typename Vec<W>::U;
-    const auto weights = broadcast<W>(part.weight);
     const int cols = part.width - 2;
     for (int z = part.begin; z < part.end; ++z) {
         uint32_t* row = part.pixels + static_cast<size_t>(z) * part.width;
         const uint32_t* below =
             (part.boundary != nullptr && z + 1 == part.end ? part.boundary : row + part.width) + 1;
         const uint32_t* picture = part.picture + static_cast<size_t>(z) * part.pictureWidth;
-        int i = 0;
-        for (; i + W <= cols; i += W) {
-            const U d = load<U>(below + i);
-            const U e = load<U>(picture + i);
-            const U r = truncated<W>(byteOf<W>(e, 0) * weights + byteOf<W>(d, 0));
-            const U g = truncated<W>(byteOf<W>(e, 1) * weights + byteOf<W>(d, 1));
-            const U b = truncated<W>(byteOf<W>(e, 2) * weights + byteOf<W>(d, 2));
-            store(row + i, byteAt<W>(r, 0) | byteAt<W>(g, 1) | byteAt<W>(b, 2) | (d & 0xFF000000u));
-        }
-        for (; i < cols; ++i) row[i] = shiftPixel(below[i], picture[i], part.weight);
+        if (part.shown != nullptr)
+            shiftRow<W, true>(row, part.shown + static_cast<size_t>(z) * part.shownWidth, below,
+                              picture, cols, part.weight);
+        else
+            shiftRow<W, false>(row, nullptr, below, picture, cols, part.weight);
     }
 }
 
@@ -264,9 +283,9 @@ LANES_INLINE uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weigh
 constexpr uint32_t kPicksPerWord = 16;
 
 // The pixels of a stretch of count pixels in memory order, W at a time, with their picks from
-// packed.
-template <int W>
-LANES_INLINE void blendPixels(uint32_t* pixels, const uint32_t* const* pictures,
+// packed; with Shown, each is written to shown as well.
+template <int W, bool Shown>
+LANES_INLINE void blendPixels(uint32_t* pixels, uint32_t* shown, const uint32_t* const* pictures,
                               const uint32_t* packed, size_t count, typename Vec<W>::F weights) {
     using U = typename Vec<W>::U;
     // The low and the high bit of each of W picks in a word shifted to the first of them.
@@ -290,14 +309,17 @@ LANES_INLINE void blendPixels(uint32_t* pixels, const uint32_t* const* pictures,
         const U o = load<U>(pixels + i);
         const auto v = byteOf<W>(chosen, 2) * weights;
         const auto g = byteOf<W>(first, 0) + byteOf<W>(o, 1) + v;
-        store(pixels + i, (first & 0xFF) | byteAt<W>(truncated<W>(g), 1) |
-                              byteAt<W>(truncated<W>(decltype(v){} - v), 2) | (o & 0xFF000000u));
+        const U made = (first & 0xFF) | byteAt<W>(truncated<W>(g), 1) |
+                       byteAt<W>(truncated<W>(decltype(v){} - v), 2) | (o & 0xFF000000u);
+        store(pixels + i, made);
+        if constexpr (Shown) store(shown + i, made);
     }
     for (; i < count; ++i) {
         const size_t lane = i / kBlendBand, step = i % kBlendBand;
         const uint32_t pick =
             (packed[step / kPicksPerWord * W + lane] >> (2 * (step % kPicksPerWord))) & 3;
         pixels[i] = blendPixel(pixels[i], pictures[0][i], pictures[pick][i], weights[0]);
+        if constexpr (Shown) shown[i] = pixels[i];
     }
 }
 
@@ -342,7 +364,11 @@ LANES_INLINE void blendPart(const BlendPart& part) {
         }
         const uint32_t* pictures[4];
         for (int k = 0; k < 4; ++k) pictures[k] = part.pictures[k] + stretch;
-        blendPixels<W>(part.pixels + stretch, pictures, packed, count, weights);
+        if (part.shown != nullptr)
+            blendPixels<W, true>(part.pixels + stretch, part.shown + stretch, pictures, packed,
+                                 count, weights);
+        else
+            blendPixels<W, false>(part.pixels + stretch, nullptr, pictures, packed, count, weights);
     }
 }
 
