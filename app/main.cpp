@@ -50,6 +50,7 @@ void startUp(int argc, char** argv) {
     // The sound device opens on a thread of its own while the pictures load.
     fourfall::startSound(mute);
     loaded = fourfall::loadAssets();
+    fourfall::sharePresentation();
     // The best games kept by earlier runs, for the start screen to list.
     fourfall::keepRecords(fourfall::loadRecords());
 }

@@ -347,6 +347,26 @@ void zorn::ColorBlend(Surface* s, Surface* shown) {
     blendFactor += blendStep;
 }
 
+void zorn::inHalves(void (*part)(void* work, int half), void* work, size_t pixels) {
+    struct Half {
+        void (*part)(void*, int);
+        void* work;
+    } second{part, work};
+    if (splits(pixels)) {
+        helper_.begin(
+            [](void* half) {
+                const Half& h = *static_cast<const Half*>(half);
+                h.part(h.work, 1);
+            },
+            &second);
+        part(work, 0);
+        helper_.finish();
+    } else {
+        part(work, 0);
+        part(work, 1);
+    }
+}
+
 void zorn::generalShiftPixels(Surface* s) {
     const Surface* m = images[0].surface;
     const float weight = blendFactor;

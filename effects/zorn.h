@@ -70,6 +70,11 @@ class zorn {
     // ShiftPixels does.
     void ColorBlend(kiv::video::Surface* s, kiv::video::Surface* shown = nullptr);
 
+    // Runs part(work, 0) and part(work, 1), the second on the helper thread where a pass over a
+    // picture of pixels pixels would be split, and returns when both are done: other work on a
+    // whole frame (presentation) shares the passes' threads this way.
+    void inHalves(void (*part)(void* work, int half), void* work, size_t pixels);
+
     // The bytes of scratch the effects hold now.
     size_t scratchBytes() const;
 

@@ -46,8 +46,8 @@ bool write_row(const uint32_t* from, uint32_t* to, int width) {
 }
 
 template <bool SwapRedBlue>
-bool write_rows(const SDL_Surface* frame, SDL_Surface* window) {
-    for (int y = 0; y < frame->h; ++y) {
+bool write_rows(const SDL_Surface* frame, SDL_Surface* window, int begin, int end) {
+    for (int y = begin; y < end; ++y) {
         const auto* from = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(frame->pixels) + static_cast<ptrdiff_t>(y) * frame->pitch);
         auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(window->pixels) +
@@ -59,14 +59,21 @@ bool write_rows(const SDL_Surface* frame, SDL_Surface* window) {
 
 }  // namespace
 
-bool write_unblended(const SDL_Surface* frame, SDL_Surface* window) {
+bool unblended_fits(const SDL_Surface* frame, SDL_Surface* window) {
     const Uint32 kind = window->format->format;
-    if ((kind != SDL_PIXELFORMAT_RGB888 && kind != SDL_PIXELFORMAT_BGR888) ||
-        SDL_MUSTLOCK(window) || frame->format->format != SDL_PIXELFORMAT_RGBA32 ||
-        window->w != frame->w || window->h != frame->h)
-        return false;
-    return kind == SDL_PIXELFORMAT_RGB888 ? write_rows<true>(frame, window)
-                                          : write_rows<false>(frame, window);
+    return (kind == SDL_PIXELFORMAT_RGB888 || kind == SDL_PIXELFORMAT_BGR888) &&
+           !SDL_MUSTLOCK(window) && frame->format->format == SDL_PIXELFORMAT_RGBA32 &&
+           window->w == frame->w && window->h == frame->h;
+}
+
+bool write_unblended_rows(const SDL_Surface* frame, SDL_Surface* window, int begin, int end) {
+    return window->format->format == SDL_PIXELFORMAT_RGB888
+               ? write_rows<true>(frame, window, begin, end)
+               : write_rows<false>(frame, window, begin, end);
+}
+
+bool write_unblended(const SDL_Surface* frame, SDL_Surface* window) {
+    return unblended_fits(frame, window) && write_unblended_rows(frame, window, 0, frame->h);
 }
 
 }  // namespace kiv::system

@@ -17,4 +17,12 @@ namespace kiv::system {
 // that pixel's row: the caller must then have the whole frame blended by the library.
 bool write_unblended(const SDL_Surface* frame, SDL_Surface* window);
 
+// Whether write_unblended can write frame into window at all (every pixel opaque or transparent
+// aside): window's kind, size and lock allow it.
+bool unblended_fits(const SDL_Surface* frame, SDL_Surface* window);
+
+// write_unblended's work on rows [begin, end) alone, where unblended_fits: two threads can share
+// a frame this way, each taking its own rows. False when a row holds a partly transparent pixel.
+bool write_unblended_rows(const SDL_Surface* frame, SDL_Surface* window, int begin, int end);
+
 }  // namespace kiv::system

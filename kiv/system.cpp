@@ -101,14 +101,40 @@ void use_own_pixels() {
     generic->pixels = genericPixels;
 }
 
+// Who runs the halves of the copy to the window; null runs both here.
+HalvesRunner presentRunner = nullptr;
+
+// A frame's copy to the window, cut into an upper and a lower half of rows.
+struct Writing {
+    const SDL_Surface* frame;
+    SDL_Surface* window;
+    bool written[2];
+};
+
+void writeHalf(void* work, int half) {
+    Writing& w = *static_cast<Writing*>(work);
+    const int middle = w.frame->h / 2;
+    w.written[half] = half == 0 ? write_unblended_rows(w.frame, w.window, 0, middle)
+                                : write_unblended_rows(w.frame, w.window, middle, w.frame->h);
+}
+
 // Lays the generic surface over black on the window and shows it.
 void present_generic() {
     SDL_Window* shown = window.settled();
     SDL_Surface* video = SDL_GetWindowSurface(shown);
     if (video == nullptr) return;
+    Writing writing{generic, video, {false, false}};
+    if (unblended_fits(generic, video)) {
+        if (presentRunner != nullptr) {
+            presentRunner(writeHalf, &writing);
+        } else {
+            writeHalf(&writing, 0);
+            writeHalf(&writing, 1);
+        }
+    }
     // A transfer that fails leaves the window showing the frame before; the next frame tries
     // again, and a message for every frame would flood the error stream, so results are ignored.
-    if (!write_unblended(generic, video)) {
+    if (!writing.written[0] || !writing.written[1]) {
         SDL_FillRect(video, nullptr, 0);
         SDL_BlitSurface(generic, nullptr, video, nullptr);
     }
@@ -240,6 +266,10 @@ int copy_surface(video::Surface& surface) {
     present_generic();
     generic->pixels = own;
     return 1;
+}
+
+void share_presentation(HalvesRunner runner) {
+    presentRunner = runner;
 }
 
 int quit_system() {

@@ -33,6 +33,14 @@ void set_window_icon(const uint32_t* pixels, int width, int height);
 // Presents a window-sized frame: laid over black with alpha as opacity. Returns 1.
 int copy_surface(video::Surface& surface);
 
+// Runs part(work, 0) and part(work, 1), the two halves of a piece of work, and returns once both
+// are done; a runner with a second thread runs them side by side.
+using HalvesRunner = void (*)(void (*part)(void* work, int half), void* work);
+
+// Lets the presentation hand half of each frame's copy to the window to runner, which may run it
+// on a second thread; null, as at the start, keeps all of it on the calling thread.
+void share_presentation(HalvesRunner runner);
+
 // Shuts the media library down; returns 0, the program's exit status.
 int quit_system();
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets.h"
 #include "app/loop.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
@@ -28,6 +29,9 @@ class WindowTest : public testing::Test {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
         screen.reset(kiv::system::create_window(1280, 720));
+        // Frames are presented as the program presents them: half of each copy to the window on
+        // the effects' helper thread.
+        sharePresentation();
         resetProgramState();
         // What the program keeps between runs (the muted choice, the best games) goes to a folder
         // of this test's own, never to the home folder of whoever runs the tests.
@@ -40,6 +44,7 @@ class WindowTest : public testing::Test {
     void TearDown() override {
         resetProgramState();
         kiv::event::close_joysticks();
+        kiv::system::share_presentation(nullptr);
         kiv::system::quit_system();
         if (!kept_.empty()) std::filesystem::remove_all(kept_);
     }
