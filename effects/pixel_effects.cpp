@@ -157,8 +157,10 @@ size_t ringWords(int cols) {
 
 // The words between the two threads' rings: were they neighbours, the processor's prefetching
 // of the lines that come next would fetch the other thread's lanes, and every row would move
-// lines back and forth between the two processors.
-constexpr size_t kRingGap = size_t{4} * kLine;
+// lines back and forth between the two processors. 16 KiB apart, two threads made Morph 1.83 to
+// 1.86 times as fast as one on an AMD EPYC of family 26; 256 bytes apart, 1.70 to 1.74, and 2 to
+// 8 KiB in between.
+constexpr size_t kRingGap = size_t{4096};
 
 }  // namespace
 
