@@ -3,8 +3,6 @@
 
 #include <atomic>
 #include <bitset>
-#include <system_error>
-#include <thread>
 
 #include "app/settings.h"
 #include "app/sound_device.h"
@@ -33,12 +31,15 @@ std::bitset<SoundCount> startedThisPass;
 // calls the engine's sound, and ready stays false. A program that ends by an exception still
 // waits for it before the sounds it writes are destroyed.
 struct Opener {
-    std::thread thread;
+    kiv::system::Thread* thread = nullptr;
     Opener() = default;
     Opener(const Opener&) = delete;
     Opener& operator=(const Opener&) = delete;
-    ~Opener() {
-        if (thread.joinable()) thread.join();
+    ~Opener() { join(); }
+    bool running() const { return thread != nullptr; }
+    void join() {
+        kiv::system::join_thread(thread);
+        thread = nullptr;
     }
 } opener;
 std::atomic<bool> openerDone{false};
@@ -113,7 +114,7 @@ void playSound(SoundId id, uint32_t field) {
     startedThisPass.set(id);
     if (ready)
         kiv::audio::play_sound(sounds[id], panForField(field));
-    else if (opener.thread.joinable() && !mutedNow)
+    else if (opener.running() && !mutedNow)
         waiting[id] = Waiting{true, kiv::system::get_ticks(), panForField(field)};
 }
 
@@ -137,15 +138,15 @@ void becomeReady() {
 
 void beginSoundPass() {
     startedThisPass.reset();
-    if (!ready && opener.thread.joinable() && openerDone.load(std::memory_order_acquire)) {
-        opener.thread.join();
+    if (!ready && opener.running() && openerDone.load(std::memory_order_acquire)) {
+        opener.join();
         becomeReady();
     }
 }
 
 void awaitSoundDevice() {
-    if (opener.thread.joinable()) {
-        opener.thread.join();
+    if (opener.running()) {
+        opener.join();
         becomeReady();
     }
 }
@@ -164,19 +165,19 @@ void openDevice() {
 // Opens the device and loads the sounds, on a thread of its own where the target wants one (and
 // one can be had), otherwise at once.
 void beginOpening() {
-    if (opener.thread.joinable()) return;
+    if (opener.running()) return;
     tried = true;
     if (soundOpensOnItsOwnThread()) {
         openerDone.store(false, std::memory_order_relaxed);
-        try {
-            opener.thread = std::thread([] {
+        opener.thread = kiv::system::start_thread(
+            "fourfall sound",
+            [](void*) {
                 openDevice();
                 openerDone.store(true, std::memory_order_release);
-            });
-            return;
-        } catch (const std::system_error&) {
-            // No thread to spare: the device opens here.
-        }
+            },
+            nullptr);
+        if (opener.running()) return;
+        // No thread to spare: the device opens here.
     }
     openDevice();
     becomeReady();
@@ -221,7 +222,7 @@ void toggleMute() {
 void stopSound() {
     wanted = false;
     // A device still opening is waited for: SDL cannot be shut down under it.
-    if (opener.thread.joinable()) opener.thread.join();
+    if (opener.running()) opener.join();
     for (kiv::audio::Sound& sound : sounds) sound.release();
     kiv::audio::close_audio();
     ready = false;

@@ -272,6 +272,32 @@ void share_presentation(HalvesRunner runner) {
     presentRunner = runner;
 }
 
+struct Thread {
+    SDL_Thread* handle = nullptr;
+    void (*work)(void*) = nullptr;
+    void* argument = nullptr;
+};
+
+Thread* start_thread(const char* name, void (*work)(void* argument), void* argument) {
+    auto* thread = new Thread{nullptr, work, argument};
+    thread->handle = SDL_CreateThread(
+        [](void* data) {
+            const Thread& t = *static_cast<const Thread*>(data);
+            t.work(t.argument);
+            return 0;
+        },
+        name, thread);
+    if (thread->handle != nullptr) return thread;
+    delete thread;
+    return nullptr;
+}
+
+void join_thread(Thread* thread) {
+    if (thread == nullptr) return;
+    SDL_WaitThread(thread->handle, nullptr);
+    delete thread;
+}
+
 int quit_system() {
     SDL_Window* closing = window.settled();
     SDL_FreeSurface(generic);

@@ -22,6 +22,7 @@
 #include "app/sounds.h"
 #include "assets/sound_names.h"
 #include "kiv/audio.h"
+#include "tests/kiv/refuse_threads.h"
 
 namespace {
 
@@ -156,6 +157,33 @@ TEST(SlowDevice, TheGameGoesOnAndASoundAskedForMeanwhilePlaysWhileItIsDue) {
             std::any_of(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
         EXPECT_EQ(heard, c.playing > 0);
     }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::current_path(before);
+    fs::remove_all(scratch);
+}
+
+// With no thread to spare the device opens at once, on the calling thread, and plays.
+TEST(SlowDevice, WithoutAThreadToSpareItOpensAtOnce) {
+    const fs::path before = fs::current_path();
+    ASSERT_EQ(chdir(FOURFALL_RESOURCES_DIR), 0) << FOURFALL_RESOURCES_DIR;
+    const fs::path scratch =
+        fs::temp_directory_path() / ("fourfall_no_thread_" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (scratch / "out.raw").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    const int refusedBefore = test::refusedThreads();
+    {
+        // The opener's thread only: the device's own mixing thread starts as ever.
+        const test::RefuseThreads refuse(1);
+        startSound(false);
+    }
+    EXPECT_EQ(test::refusedThreads(), refusedBefore + 1) << "no thread was asked for";
+    EXPECT_TRUE(kiv::audio::audio_open());
+    beginSoundPass();
+    playSound(SoundStart);
+    EXPECT_EQ(kiv::audio::playing_voices(), 1);
+    stopSound();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::current_path(before);
     fs::remove_all(scratch);
