@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/font_data.h"
+#include "kiv/system.h"
 #include "render/window.h"
 
 namespace fourfall {
@@ -35,6 +36,18 @@ bool loadAssets(Assets& into) {
     // The effects run slowly until the first key release speeds them up.
     into.effects.blendStep = 0.001f;
     return true;
+}
+
+namespace {
+
+void presentInHalves(void (*part)(void* work, int half), void* work) {
+    assets.effects.inHalves(part, work, static_cast<size_t>(windowWidth) * windowHeight);
+}
+
+}  // namespace
+
+void sharePresentation() {
+    kiv::system::share_presentation(presentInHalves);
 }
 
 void speedUpEffects(Assets& assets) {

@@ -35,4 +35,9 @@ inline bool loadAssets() {
     return loadAssets(assets);
 }
 
+// Lets the presentation share each frame's copy to the window with the effects' second thread,
+// as the effects' passes share their work: each thread copies the half of the frame that it
+// made, which is still in its processor's cache.
+void sharePresentation();
+
 }  // namespace fourfall

@@ -15,4 +15,9 @@ bool soundOpensOnGesture() {
     return true;
 }
 
+bool soundOpensOnItsOwnThread() {
+    // The page's one thread runs everything the game does.
+    return false;
+}
+
 }  // namespace fourfall

@@ -117,7 +117,6 @@ void drawFrame(kiv::video::Surface& screen) {
             drawPlayingFrame(screen);
             break;
         case GameOver:
-            fillRect(screen, layout.screenRect, kiv::video::rgb(0, 0, 0));
             drawGameOverScreen(screen);
             drawResultBox(screen, program.result);
             break;

@@ -48,8 +48,10 @@ void startUp(int argc, char** argv) {
     screen = kiv::system::create_window(fourfall::windowWidth, fourfall::windowHeight);
     kiv::system::set_window_icon(fourfall::iconPixels, fourfall::iconSize, fourfall::iconSize);
     kiv::event::open_joysticks();
-    loaded = fourfall::loadAssets();
+    // The sound device opens on a thread of its own while the pictures load.
     fourfall::startSound(mute);
+    loaded = fourfall::loadAssets();
+    fourfall::sharePresentation();
     // The best games kept by earlier runs, for the start screen to list.
     fourfall::keepRecords(fourfall::loadRecords());
 }

@@ -18,19 +18,40 @@ namespace {
 using kiv::video::rgb;
 using kiv::video::Surface;
 
-// Copies a picture into the screen's top-left corner when it has pixels and fits; otherwise the
-// screen keeps what it showed.
-void copyPicture(const Surface& picture, Surface& screen) {
-    if (picture.buffer == nullptr || picture.width < 1 || picture.height < 1 ||
-        picture.width > screen.width || picture.height > screen.height)
-        return;
-    copyRect(picture, Rect{0, 0, picture.width, picture.height}, screen, 0, 0);
+// Whether a picture copied into the screen's top-left corner covers every pixel of it.
+bool coversScreen(const Surface& picture, const Surface& screen) {
+    return picture.buffer != nullptr && picture.width == screen.width &&
+           picture.height == screen.height;
 }
 
 // Fills a text box with the all-zero word: black with alpha 0, which presents as black.
 void clearBox(Surface& screen, const Rect& box) {
     fillRect(screen, box, kiv::video::Color());
 }
+
+// A screen's own texts, which are the same in every frame, kept as the pixels they paint: printing
+// them anew, glyph by glyph, would cost a good part of a frame. They are kept again for another
+// screen size or another font.
+struct ScreenTexts {
+    KeptText kept;
+    const kiv::font::Font* font = nullptr;
+    int32_t** const* glyphs = nullptr;
+
+    // The texts for this screen and the program's font; keep(kept) adds them when they are not
+    // kept yet.
+    template <typename Keep>
+    const KeptText& forScreen(const Surface& screen, Keep keep) {
+        const kiv::font::Font& f = assets.font;
+        if (kept.width != screen.width || kept.height != screen.height || font != &f ||
+            glyphs != f.glyphs) {
+            kept = KeptText{screen.width, screen.height, {}, {}};
+            font = &f;
+            glyphs = f.glyphs;
+            keep(kept);
+        }
+        return kept;
+    }
+};
 
 // The fields' rectangles, by field index.
 const Rect* const kFieldRects[4] = {&layout.topRect, &layout.bottomRect, &layout.leftRect,
@@ -53,13 +74,17 @@ void drawStartScreen(Surface& screen) {
     static const kiv::video::Color blue = rgb(0, 0, 255);
     // The picture is never restored: each frame goes on from what the last one left.
     assets.effects.Morph(&assets.startBackground);
-    assets.effects.ShiftPixels(&assets.startBackground);
-    copyPicture(assets.startBackground, screen);
+    // The pass copies the picture into the screen's top-left corner as it goes, when it has
+    // pixels and fits; otherwise the screen keeps what it showed.
+    assets.effects.ShiftPixels(&assets.startBackground, &screen);
+    static ScreenTexts texts;
     clearBox(screen, startTextBox);
-    printText(screen, assets.font, "Press Enter to Start", 115, 115, 35, white);
-    printText(screen, assets.font, "New Single Player Game", 115, 140, 25, red);
-    printText(screen, assets.font, "Press Escape to Exit", 115, 170, 25, blue);
-    printText(screen, assets.font, "fourfall " FOURFALL_VERSION, 115, 200, 25, white);
+    drawKeptText(screen, texts.forScreen(screen, [](KeptText& kept) {
+        keepText(kept, assets.font, "Press Enter to Start", 115, 115, 35, white);
+        keepText(kept, assets.font, "New Single Player Game", 115, 140, 25, red);
+        keepText(kept, assets.font, "Press Escape to Exit", 115, 170, 25, blue);
+        keepText(kept, assets.font, "fourfall " FOURFALL_VERSION, 115, 200, 25, white);
+    }));
 }
 
 void drawPlayingFrame(Surface& screen) {
@@ -87,12 +112,19 @@ void drawPausedScreen(Surface& screen) {
 
 void drawGameOverScreen(Surface& screen) {
     static const kiv::video::Color white = rgb(255, 255, 255);
-    // The game-over screen goes on from the picture the start screen left.
+    // The window is black where the picture does not reach; where it covers the window, the
+    // black would only be written over.
+    if (!coversScreen(assets.startBackground, screen))
+        fillRect(screen, layout.screenRect, rgb(0, 0, 0));
+    // The game-over screen goes on from the picture the start screen left, copied into the
+    // screen as on the start screen.
     assets.effects.Morph(&assets.startBackground);
-    assets.effects.ColorBlend(&assets.startBackground);
-    copyPicture(assets.startBackground, screen);
+    assets.effects.ColorBlend(&assets.startBackground, &screen);
+    static ScreenTexts texts;
     clearBox(screen, gameOverTextBox);
-    printText(screen, assets.font, "Game Over Press Escape to Quit.", 115, 115, 35, white);
+    drawKeptText(screen, texts.forScreen(screen, [](KeptText& kept) {
+        keepText(kept, assets.font, "Game Over Press Escape to Quit.", 115, 115, 35, white);
+    }));
 }
 
 void drawResultBox(Surface& screen, const GameResult& result) {

@@ -21,8 +21,8 @@ void drawPlayingFrame(kiv::video::Surface& screen);
 // line, and a box that says how to play on. The corners keep what the last frame of play left.
 void drawPausedScreen(kiv::video::Surface& screen);
 
-// The game-over screen, drawn over a black window: the start picture, its colours mixed from the
-// effect pictures.
+// The game-over screen: the start picture over a black window, its colours mixed from the effect
+// pictures.
 void drawGameOverScreen(kiv::video::Surface& screen);
 
 // Our box under the game-over box: the finished game's score, level and cleared count, its place

@@ -11,4 +11,8 @@ int soundBufferFrames();
 // instead of opening at start-up.
 bool soundOpensOnGesture();
 
+// Whether the device opens on a thread of its own while the game goes on, instead of on the
+// calling thread.
+bool soundOpensOnItsOwnThread();
+
 }  // namespace fourfall

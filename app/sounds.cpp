@@ -1,10 +1,12 @@
 // app/sounds.cpp: the game's sounds: what plays for which event, and from which side.
 #include "app/sounds.h"
 
+#include <atomic>
 #include <bitset>
 
 #include "app/settings.h"
 #include "app/sound_device.h"
+#include "kiv/system.h"
 
 namespace fourfall {
 namespace {
@@ -24,6 +26,39 @@ bool wanted = false;
 bool tried = false;
 // The sounds started in this pass.
 std::bitset<SoundCount> startedThisPass;
+
+// The thread that opens the device and loads the sounds: until it is done and joined, it alone
+// calls the engine's sound, and ready stays false. A program that ends by an exception still
+// waits for it before the sounds it writes are destroyed.
+struct Opener {
+    kiv::system::Thread* thread = nullptr;
+    Opener() = default;
+    Opener(const Opener&) = delete;
+    Opener& operator=(const Opener&) = delete;
+    ~Opener() { join(); }
+    bool running() const { return thread != nullptr; }
+    void join() {
+        kiv::system::join_thread(thread);
+        thread = nullptr;
+    }
+} opener;
+std::atomic<bool> openerDone{false};
+bool ready = false;
+
+// The player's choices, kept here so that they can be made while the device opens; the device
+// takes them over when it is ready.
+bool mutedNow = false;
+bool heldNow = false;
+
+// A sound asked for while the device was opening: it plays once the device is ready, if that is
+// soon enough that it still belongs to what the player did.
+struct Waiting {
+    bool asked = false;
+    uint32_t at = 0;  // kiv::system::get_ticks() when it was asked for
+    Pan pan = kiv::audio::PanCentre;
+};
+Waiting waiting[SoundCount];
+constexpr uint32_t kWaitingSoundMs = 500;
 
 }  // namespace
 
@@ -77,11 +112,43 @@ void playTickSounds(const brel::Happened& happened) {
 void playSound(SoundId id, uint32_t field) {
     if (id < 0 || id >= SoundCount || startedThisPass.test(id)) return;
     startedThisPass.set(id);
-    kiv::audio::play_sound(sounds[id], panForField(field));
+    if (ready)
+        kiv::audio::play_sound(sounds[id], panForField(field));
+    else if (opener.running() && !mutedNow)
+        waiting[id] = Waiting{true, kiv::system::get_ticks(), panForField(field)};
 }
+
+namespace {
+
+// The device's outcome is known and the sounds are loaded: from now on the calls go to the
+// engine's sound, which takes over the choices made meanwhile and plays what is still due.
+void becomeReady() {
+    ready = true;
+    kiv::audio::set_muted(mutedNow);
+    const uint32_t now = kiv::system::get_ticks();
+    for (int id = 0; id < SoundCount; ++id) {
+        if (waiting[id].asked && now - waiting[id].at <= kWaitingSoundMs)
+            kiv::audio::play_sound(sounds[id], waiting[id].pan);
+        waiting[id] = Waiting{};
+    }
+    if (heldNow) kiv::audio::pause_sounds(true);
+}
+
+}  // namespace
 
 void beginSoundPass() {
     startedThisPass.reset();
+    if (!ready && opener.running() && openerDone.load(std::memory_order_acquire)) {
+        opener.join();
+        becomeReady();
+    }
+}
+
+void awaitSoundDevice() {
+    if (opener.running()) {
+        opener.join();
+        becomeReady();
+    }
 }
 
 bool startedInThisPass(SoundId id) {
@@ -91,22 +158,44 @@ bool startedInThisPass(SoundId id) {
 namespace {
 
 void openDevice() {
-    tried = true;
     if (!kiv::audio::open_audio(SoundVoices, kFrequency, soundBufferFrames())) return;
     for (int id = 0; id < SoundCount; ++id) kiv::audio::load_sound(sounds[id], soundFiles[id]);
+}
+
+// Opens the device and loads the sounds, on a thread of its own where the target wants one (and
+// one can be had), otherwise at once.
+void beginOpening() {
+    if (opener.running()) return;
+    tried = true;
+    if (soundOpensOnItsOwnThread()) {
+        openerDone.store(false, std::memory_order_relaxed);
+        opener.thread = kiv::system::start_thread(
+            "fourfall sound",
+            [](void*) {
+                openDevice();
+                openerDone.store(true, std::memory_order_release);
+            },
+            nullptr);
+        if (opener.running()) return;
+        // No thread to spare: the device opens here.
+    }
+    openDevice();
+    becomeReady();
 }
 
 }  // namespace
 
 void startSound(bool muteFromCommandLine) {
     const Settings settings = loadSettings();
-    kiv::audio::set_muted(settings.muted || muteFromCommandLine);
+    mutedNow = settings.muted || muteFromCommandLine;
+    // A device that is not ready takes the choice over when it is.
+    if (ready) kiv::audio::set_muted(mutedNow);
     wanted = true;
-    if (!soundOpensOnGesture()) openDevice();
+    if (!soundOpensOnGesture()) beginOpening();
 }
 
 void soundGesture() {
-    if (wanted && !tried) openDevice();
+    if (wanted && !tried) beginOpening();
 }
 
 void playMoveSounds(const brel::Happened& happened) {
@@ -117,19 +206,28 @@ void playMoveSounds(const brel::Happened& happened) {
 }
 
 void holdSounds(bool held) {
-    kiv::audio::pause_sounds(held);
+    heldNow = held;
+    if (ready) kiv::audio::pause_sounds(held);
 }
 
 void toggleMute() {
-    const bool muted = !kiv::audio::muted();
-    kiv::audio::set_muted(muted);
-    saveSettings(Settings{.muted = muted});
+    mutedNow = !mutedNow;
+    if (ready) kiv::audio::set_muted(mutedNow);
+    // Muting silences what waits for the device as well.
+    if (mutedNow)
+        for (Waiting& sound : waiting) sound = Waiting{};
+    saveSettings(Settings{.muted = mutedNow});
 }
 
 void stopSound() {
     wanted = false;
+    // A device still opening is waited for: SDL cannot be shut down under it.
+    if (opener.running()) opener.join();
     for (kiv::audio::Sound& sound : sounds) sound.release();
     kiv::audio::close_audio();
+    ready = false;
+    heldNow = false;
+    for (Waiting& sound : waiting) sound = Waiting{};
 }
 
 }  // namespace fourfall

@@ -34,14 +34,21 @@ void playTickSounds(const brel::Happened& happened);
 // pile their sounds up.
 void playSound(SoundId id, uint32_t field = 4);
 
-// Starts a new pass: every sound may play again.
+// Starts a new pass: every sound may play again. Once a device that opened on a thread of its
+// own is ready, the pass takes it over, and the sounds asked for meanwhile play if they are no
+// more than half a second old.
 void beginSoundPass();
+
+// Waits until the device that startSound began to open is open (or failed to) and takes it over,
+// as a pass would.
+void awaitSoundDevice();
 
 // Whether sound id was started in this pass, muted or not: what an event sounded like.
 bool startedInThisPass(SoundId id);
 
 // Opens the sound device and loads the sounds; muted when the settings or the command line say
-// so. Without a device the game plays silently, after one warning.
+// so. Without a device the game plays silently, after one warning. On the desktop the device
+// opens on a thread of its own, and the game goes on meanwhile.
 void startSound(bool muteFromCommandLine);
 
 // Tells sound that the player pressed a key, clicked or tapped: in a browser the device opens
@@ -58,7 +65,7 @@ void holdSounds(bool held);
 // Turns sound off or on, and keeps the choice for the next run.
 void toggleMute();
 
-// Stops every sound, frees the sounds and closes the device.
+// Stops every sound, frees the sounds and closes the device, once it has finished opening.
 void stopSound();
 
 }  // namespace fourfall

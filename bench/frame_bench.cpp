@@ -198,16 +198,20 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick);
 
+// The copy of a frame to the window, shared with the effects' threads as the program shares it.
 void BM_PresentOnly(benchmark::State& state) {
+    spreadEffects(state);
     if (kiv::system::init_system() != 1) {
         state.SkipWithError("no video");
         return;
     }
+    sharePresentation();
     std::unique_ptr<Surface> screen(kiv::system::create_window(windowWidth, windowHeight));
     for (auto _ : state) kiv::system::copy_surface(*screen);
+    kiv::system::share_presentation(nullptr);
     kiv::system::quit_system();
 }
-BENCHMARK(BM_PresentOnly);
+BENCHMARK(BM_PresentOnly)->Apply(spreads)->UseRealTime();
 
 // Whole frames of one screen as the main loop draws them, without presenting.
 void runFrames(benchmark::State& state, GameState screenState) {

@@ -14,6 +14,11 @@
 
 #define LANES_INLINE inline __attribute__((always_inline))
 
+// The eight-wide loops, built for AVX2 where the compiler can build them so.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ZORN_WIDE_LANES 1
+#endif
+
 namespace zorn_lanes {
 namespace {
 
@@ -144,20 +149,69 @@ LANES_INLINE void morphPart(const MorphPart& part) {
 
 // ---- ShiftPixels and ColorBlend ----
 
+#ifdef ZORN_WIDE_LANES
+// Eight pixels' bytes, and the byte shuffles that move byte 1 or 2 of each pixel to its low byte
+// and back, zeroing the others (a mask byte of -1 gives zero): one instruction where the shifts
+// and masks take two.
+typedef char Bytes32 __attribute__((vector_size(32)));
+constexpr Bytes32 kFromByte1 = {1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1,
+                                1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1};
+constexpr Bytes32 kFromByte2 = {2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1,
+                                2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1};
+constexpr Bytes32 kToByte1 = {-1, 0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1,
+                              -1, 0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1};
+constexpr Bytes32 kToByte2 = {-1, -1, 0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1,
+                              -1, -1, 0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1};
+
+// The instruction itself: the compiler builds no single vpshufb from a shuffle with zero bytes,
+// and its own builtin is there only for functions built for AVX2, which the shared loops are not
+// (they are inlined into one that is).
+template <class U>
+LANES_INLINE U shuffleBytes(U v, Bytes32 mask) {
+    U out;
+    asm("vpshufb %2, %1, %0" : "=x"(out) : "x"(v), "xm"(mask));
+    return out;
+}
+#endif
+
+// Byte n of each of W pixels, in the low byte of its lane, the rest zero.
+template <int W>
+LANES_INLINE typename Vec<W>::U byteLane(typename Vec<W>::U pixels, int n) {
+#ifdef ZORN_WIDE_LANES
+    if constexpr (W == 8) {
+        if (n == 1) return shuffleBytes(pixels, kFromByte1);
+        if (n == 2) return shuffleBytes(pixels, kFromByte2);
+    }
+#endif
+    return (pixels >> (8 * n)) & 0xFF;
+}
+
+// The low byte of each lane moved to byte n of it, the rest zero.
+template <int W>
+LANES_INLINE typename Vec<W>::U byteAt(typename Vec<W>::U lanes, int n) {
+#ifdef ZORN_WIDE_LANES
+    if constexpr (W == 8) {
+        if (n == 1) return shuffleBytes(lanes, kToByte1);
+        if (n == 2) return shuffleBytes(lanes, kToByte2);
+    }
+#endif
+    return (lanes & 0xFF) << (8 * n);
+}
+
 // Byte n of W pixels, as floats.
 template <int W>
 LANES_INLINE typename Vec<W>::F byteOf(typename Vec<W>::U pixels, int n) {
     using I = typename Vec<W>::I;
     using F = typename Vec<W>::F;
-    return __builtin_convertvector((I)((pixels >> (8 * n)) & 0xFF), F);
+    return __builtin_convertvector((I)byteLane<W>(pixels, n), F);
 }
 
-// The low 8 bits of W sums truncated toward zero; every sum must be an int.
+// W sums truncated toward zero, of which byteAt keeps the low 8 bits; every sum must be an int.
 template <int W>
-LANES_INLINE typename Vec<W>::U wrapBytes(typename Vec<W>::F v) {
+LANES_INLINE typename Vec<W>::U truncated(typename Vec<W>::F v) {
     using I = typename Vec<W>::I;
     using U = typename Vec<W>::U;
-    return (U) __builtin_convertvector(v, I) & 0xFF;
+    return (U) __builtin_convertvector(v, I);
 }
 
 template <int W>
@@ -173,28 +227,47 @@ LANES_INLINE uint32_t shiftPixel(uint32_t d, uint32_t e, float weight) {
                  wrapByte(blue(e) * weight + blue(d)), alpha(d));
 }
 
+// One row: each pixel from its neighbour one down and one to the right (below is the next row
+// from column 1 on) and the effect picture's pixel; with Shown, each is written to shown as well.
+template <int W, bool Shown>
+LANES_INLINE void shiftRow(uint32_t* row, uint32_t* shown, const uint32_t* below,
+                           const uint32_t* picture, int cols, float weight) {
+    using U = typename Vec<W>::U;
+    const auto weights = broadcast<W>(weight);
+    int i = 0;
+    for (; i + W <= cols; i += W) {
+        const U d = load<U>(below + i);
+        const U e = load<U>(picture + i);
+        const U r = truncated<W>(byteOf<W>(e, 0) * weights + byteOf<W>(d, 0));
+        const U g = truncated<W>(byteOf<W>(e, 1) * weights + byteOf<W>(d, 1));
+        const U b = truncated<W>(byteOf<W>(e, 2) * weights + byteOf<W>(d, 2));
+        const U made = byteAt<W>(r, 0) | byteAt<W>(g, 1) | byteAt<W>(b, 2) | (d & 0xFF000000u);
+        store(row + i, made);
+        if constexpr (Shown) store(shown + i, made);
+    }
+    for (; i < cols; ++i) {
+        row[i] = shiftPixel(below[i], picture[i], weight);
+        if constexpr (Shown) shown[i] = row[i];
+    }
+    // The last two columns keep their pixels.
+    if constexpr (Shown) std::memcpy(shown + cols, row + cols, 2 * sizeof(uint32_t));
+}
+
 // Each pixel from its neighbour one down and one to the right, which the pass has not written yet
-// (rows in order), and the effect picture.
+// (rows in order), and the effect picture. A row that is shown is written there as it is made.
 template <int W>
 LANES_INLINE void shiftPart(const ShiftPart& part) {
-    using U = typename Vec<W>::U;
-    const auto weights = broadcast<W>(part.weight);
     const int cols = part.width - 2;
     for (int z = part.begin; z < part.end; ++z) {
         uint32_t* row = part.pixels + static_cast<size_t>(z) * part.width;
         const uint32_t* below =
             (part.boundary != nullptr && z + 1 == part.end ? part.boundary : row + part.width) + 1;
         const uint32_t* picture = part.picture + static_cast<size_t>(z) * part.pictureWidth;
-        int i = 0;
-        for (; i + W <= cols; i += W) {
-            const U d = load<U>(below + i);
-            const U e = load<U>(picture + i);
-            const U r = wrapBytes<W>(byteOf<W>(e, 0) * weights + byteOf<W>(d, 0));
-            const U g = wrapBytes<W>(byteOf<W>(e, 1) * weights + byteOf<W>(d, 1));
-            const U b = wrapBytes<W>(byteOf<W>(e, 2) * weights + byteOf<W>(d, 2));
-            store(row + i, r | g << 8 | b << 16 | (d & 0xFF000000u));
-        }
-        for (; i < cols; ++i) row[i] = shiftPixel(below[i], picture[i], part.weight);
+        if (part.shown != nullptr)
+            shiftRow<W, true>(row, part.shown + static_cast<size_t>(z) * part.shownWidth, below,
+                              picture, cols, part.weight);
+        else
+            shiftRow<W, false>(row, nullptr, below, picture, cols, part.weight);
     }
 }
 
@@ -205,17 +278,66 @@ LANES_INLINE uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weigh
     return pixel(red(a), wrapByte(g), wrapByte(0.0f - v), alpha(o));
 }
 
+// A ColorBlend pick is two bits; a word holds those of sixteen steps of one lane, the first in
+// its lowest bits.
+constexpr uint32_t kPicksPerWord = 16;
+
+// The pixels of a stretch of count pixels in memory order, W at a time, with their picks from
+// packed; with Shown, each is written to shown as well.
+template <int W, bool Shown>
+LANES_INLINE void blendPixels(uint32_t* pixels, uint32_t* shown, const uint32_t* const* pictures,
+                              const uint32_t* packed, size_t count, typename Vec<W>::F weights) {
+    using U = typename Vec<W>::U;
+    // The low and the high bit of each of W picks in a word shifted to the first of them.
+    U lowBits, highBits;
+    for (int k = 0; k < W; ++k) {
+        lowBits[k] = 1u << (2 * k);
+        highBits[k] = 2u << (2 * k);
+    }
+    size_t i = 0;
+    for (; i + W <= count; i += W) {
+        const size_t lane = i / kBlendBand, step = i % kBlendBand;
+        const uint32_t word =
+            packed[step / kPicksPerWord * W + lane] >> (2 * (step % kPicksPerWord));
+        const U picks = U{} + word;
+        const U first = load<U>(pictures[0] + i);
+        const U low = load<U>(pictures[1] + i);
+        const U chosen =
+            (picks & highBits) != 0
+                ? ((picks & lowBits) != 0 ? load<U>(pictures[3] + i) : load<U>(pictures[2] + i))
+                : ((picks & lowBits) != 0 ? low : first);
+        const U o = load<U>(pixels + i);
+        const auto v = byteOf<W>(chosen, 2) * weights;
+        const auto g = byteOf<W>(first, 0) + byteOf<W>(o, 1) + v;
+        const U made = (first & 0xFF) | byteAt<W>(truncated<W>(g), 1) |
+                       byteAt<W>(truncated<W>(decltype(v){} - v), 2) | (o & 0xFF000000u);
+        store(pixels + i, made);
+        if constexpr (Shown) store(shown + i, made);
+    }
+    for (; i < count; ++i) {
+        const size_t lane = i / kBlendBand, step = i % kBlendBand;
+        const uint32_t pick =
+            (packed[step / kPicksPerWord * W + lane] >> (2 * (step % kPicksPerWord))) & 3;
+        pixels[i] = blendPixel(pixels[i], pictures[0][i], pictures[pick][i], weights[0]);
+        if constexpr (Shown) shown[i] = pixels[i];
+    }
+}
+
 // The part in stretches of W bands: W lanes make the picks of a stretch side by side, one band
-// each, every 32 steps turning the ring's 32 values of each lane into its band's next 32 picks;
-// then the stretch's pixels follow in memory order, W at a time.
+// each, every 32 steps packing the 32 picks of each lane into two words; then the stretch's
+// pixels follow in memory order, W at a time. W neighbouring pixels lie in one band, so their
+// picks are W neighbouring pairs of bits of one word of that lane, and each bit chooses between
+// two pictures.
 template <int W>
 LANES_INLINE void blendPart(const BlendPart& part) {
     using U = typename Vec<W>::U;
-    typedef uint8_t Picks __attribute__((vector_size(W)));
     constexpr size_t kStretch = W * kBlendBand;
+    constexpr size_t kWordsPerBand = kBlendBand / kPicksPerWord;
+    static_assert(kPicksPerWord % W == 0 && kLaneSlots == 2 * kPicksPerWord);
     const auto weights = broadcast<W>(part.weight);
     uint32_t ring[kLaneSlots * W];
-    uint8_t picks[kStretch];
+    // Word n of every lane side by side: lane l's picks of steps 16n to 16n + 15 in word n * W + l.
+    uint32_t packed[kWordsPerBand * W];
     for (size_t stretch = part.begin; stretch < part.end; stretch += kStretch) {
         if (stretch == part.begin)
             kiv::random::start_lanes(part.first, part.band, ring, W, W);
@@ -226,34 +348,27 @@ LANES_INLINE void blendPart(const BlendPart& part) {
         const size_t steps =
             std::min(kBlendBand, (count + kLaneSlots - 1) / kLaneSlots * kLaneSlots);
         for (size_t n0 = 0; n0 < steps; n0 += kLaneSlots) {
-            // n0 is a whole number of rings, so step n0 + s lands in slot s.
-            for (uint32_t s = 0; s < kLaneSlots; ++s)
-                store(ring + s * W,
-                      load<U>(ring + slot(s - 3) * W) + load<U>(ring + slot(s + 1) * W));
-            for (int lane = 0; lane < W; ++lane)
-                for (uint32_t s = 0; s < kLaneSlots; ++s)
-                    picks[lane * kBlendBand + n0 + s] =
-                        static_cast<uint8_t>((ring[s * W + lane] >> 1) & 3);
+            // n0 is a whole number of rings, so step n0 + s lands in slot s. A pick is the low two
+            // bits of the draw, the value shifted right by one.
+            for (uint32_t half = 0; half < 2; ++half) {
+                U word = {};
+                for (uint32_t k = 0; k < kPicksPerWord; ++k) {
+                    const uint32_t s = half * kPicksPerWord + k;
+                    const U value =
+                        load<U>(ring + slot(s - 3) * W) + load<U>(ring + slot(s + 1) * W);
+                    store(ring + s * W, value);
+                    word |= ((value >> 1) & 3) << (2 * k);
+                }
+                store(packed + (n0 / kPicksPerWord + half) * W, word);
+            }
         }
-        uint32_t* pixels = part.pixels + stretch;
         const uint32_t* pictures[4];
         for (int k = 0; k < 4; ++k) pictures[k] = part.pictures[k] + stretch;
-        size_t i = 0;
-        for (; i + W <= count; i += W) {
-            const U o = load<U>(pixels + i);
-            const U first = load<U>(pictures[0] + i);
-            const U pick = __builtin_convertvector(load<Picks>(picks + i), U);
-            const U chosen = (first & (U)(pick == 0)) |
-                             (load<U>(pictures[1] + i) & (U)(pick == 1)) |
-                             (load<U>(pictures[2] + i) & (U)(pick == 2)) |
-                             (load<U>(pictures[3] + i) & (U)(pick == 3));
-            const auto v = byteOf<W>(chosen, 2) * weights;
-            const auto g = byteOf<W>(first, 0) + byteOf<W>(o, 1) + v;
-            store(pixels + i, (first & 0xFF) | wrapBytes<W>(g) << 8 |
-                                  wrapBytes<W>(decltype(v){} - v) << 16 | (o & 0xFF000000u));
-        }
-        for (; i < count; ++i)
-            pixels[i] = blendPixel(pixels[i], pictures[0][i], pictures[picks[i]][i], part.weight);
+        if (part.shown != nullptr)
+            blendPixels<W, true>(part.pixels + stretch, part.shown + stretch, pictures, packed,
+                                 count, weights);
+        else
+            blendPixels<W, false>(part.pixels + stretch, nullptr, pictures, packed, count, weights);
     }
 }
 
@@ -270,8 +385,7 @@ void blendNarrow(const BlendPart& part) {
 }
 const Kernels kNarrow{4, morphNarrow, shiftNarrow, blendNarrow};
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ZORN_WIDE_LANES 1
+#ifdef ZORN_WIDE_LANES
 __attribute__((target("avx2"))) void morphWide(const MorphPart& part) {
     morphPart<8>(part);
 }

@@ -36,6 +36,9 @@ struct ShiftPart {
     float weight;
     // Row end as it was before the pass, when another thread rewrites it meanwhile; or null.
     const uint32_t* boundary;
+    // Where each row goes as well as it is made, shownWidth pixels a row; or null.
+    uint32_t* shown;
+    int shownWidth;
 };
 
 // ColorBlend over pixels [begin, end) of a picture whose effect pictures all have its width and
@@ -48,6 +51,9 @@ struct BlendPart {
     kiv::random::Position first;
     // The jumps of one band (kBlendBand draws) and of the bands of the other lanes of a stretch.
     kiv::random::Jump band, others;
+    // Where each pixel goes as well once it is done, at its own index (a surface of the picture's
+    // width); or null.
+    uint32_t* shown;
 };
 
 // How many pixels each lane of a ColorBlend part makes before it moves on: the lanes make the

@@ -78,6 +78,18 @@ uint32_t shiftPixel(uint32_t d, uint32_t e, float weight) {
                  wrapByte(blue(e) * weight + blue(d)), alpha(d));
 }
 
+// Whether a picture can be shown in the top-left corner of shown: it has pixels and fits.
+bool fitsInto(const Surface& s, const Surface* shown) {
+    return shown != nullptr && shown != &s && shown->buffer != nullptr && s.buffer != nullptr &&
+           s.width >= 1 && s.height >= 1 && s.width <= shown->width && s.height <= shown->height;
+}
+
+// Copies rows [begin, end) of s into the same rows of shown, from its left edge.
+void showRows(const Surface& s, Surface& shown, int begin, int end) {
+    for (int y = begin; y < end; ++y)
+        std::memcpy(rowOf(shown, y), rowOf(s, y), sizeof(uint32_t) * static_cast<size_t>(s.width));
+}
+
 // One ColorBlend pixel from itself o, the first picture's a and the chosen picture's b.
 uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weight) {
     const float v = blue(b) * weight;
@@ -145,8 +157,10 @@ size_t ringWords(int cols) {
 
 // The words between the two threads' rings: were they neighbours, the processor's prefetching
 // of the lines that come next would fetch the other thread's lanes, and every row would move
-// lines back and forth between the two processors.
-constexpr size_t kRingGap = size_t{4} * kLine;
+// lines back and forth between the two processors. 16 KiB apart, two threads made Morph 1.83 to
+// 1.86 times as fast as one on an AMD EPYC of family 26; 256 bytes apart, 1.70 to 1.74, and 2 to
+// 8 KiB in between.
+constexpr size_t kRingGap = size_t{4096};
 
 }  // namespace
 
@@ -253,17 +267,21 @@ size_t zorn::scratchBytes() const {
     return (lanes_.size() + boundary_.size()) * sizeof(uint32_t) + draws_.size() * sizeof(int);
 }
 
-void zorn::ShiftPixels(Surface* s) {
+void zorn::ShiftPixels(Surface* s, Surface* shown) {
     const Surface* m = images[0].surface;
     const int rows = s->height - 2;
+    if (!fitsInto(*s, shown)) shown = nullptr;
+    // The rows the pass does not copy as it goes: all of them, or the last two, which it leaves.
+    int shownFrom = 0;
     if (s->buffer != nullptr && s->width >= 3 && rows > 0 && modestWeight(blendFactor) &&
         m != nullptr && m->buffer != nullptr && m->width >= s->width - 2 && m->height >= rows) {
         sizeMorphScratch(s->width, s->height);
         ShiftTask tasks[2];
         for (ShiftTask& task : tasks)
-            task =
-                ShiftTask{{s->buffer, m->buffer, s->width, m->width, 0, rows, blendFactor, nullptr},
-                          kernels().shift};
+            task = ShiftTask{
+                {s->buffer, m->buffer, s->width, m->width, 0, rows, blendFactor, nullptr,
+                 shown != nullptr ? shown->buffer : nullptr, shown != nullptr ? shown->width : 0},
+                kernels().shift};
         const int middle = rows / 2;
         if (middle > 0 && splits(static_cast<size_t>(s->width) * rows)) {
             tasks[0].part.end = middle;
@@ -275,13 +293,20 @@ void zorn::ShiftPixels(Surface* s) {
         } else {
             runShift(&tasks[0]);
         }
+        shownFrom = rows;
     } else {
         generalShiftPixels(s);
     }
+    if (shown != nullptr) showRows(*s, *shown, shownFrom, s->height);
     blendFactor += blendStep;
 }
 
-void zorn::ColorBlend(Surface* s) {
+void zorn::ColorBlend(Surface* s, Surface* shown) {
+    if (!fitsInto(*s, shown)) shown = nullptr;
+    // The pass writes its pixels where they are shown as it makes them when they lie at the same
+    // index there; otherwise they are copied row by row once it is done.
+    uint32_t* shownAlong = shown != nullptr && shown->width == s->width ? shown->buffer : nullptr;
+    bool shownAfter = shown != nullptr;
     bool covered =
         s->buffer != nullptr && s->width > 0 && s->height > 0 && modestWeight(blendFactor);
     for (const zornImage& image : images)
@@ -294,8 +319,8 @@ void zorn::ColorBlend(Surface* s) {
         const int width = kernels().width;
         BlendTask tasks[2];
         for (BlendTask& task : tasks) {
-            task =
-                BlendTask{{s->buffer, {}, 0, pixels, blendFactor, first, {}, {}}, kernels().blend};
+            task = BlendTask{{s->buffer, {}, 0, pixels, blendFactor, first, {}, {}, shownAlong},
+                             kernels().blend};
             for (int k = 0; k < 4; ++k) task.part.pictures[k] = images[k].surface->buffer;
         }
         const size_t middle = pixels / 2 / kLine * kLine;
@@ -316,11 +341,34 @@ void zorn::ColorBlend(Surface* s) {
             runBlend(&tasks[0]);
         }
         kiv::random::set_position(jumpOf(pixels)(first));
+        shownAfter = shown != nullptr && shownAlong == nullptr;
     } else {
         generalColorBlend(s);
     }
+    if (shownAfter) showRows(*s, *shown, 0, s->height);
     blendFactor += blendStep;
 }
+
+void zorn::inHalves(void (*part)(void* work, int half), void* work, size_t pixels) {
+    struct Half {
+        void (*part)(void*, int);
+        void* work;
+    } second{part, work};
+    if (splits(pixels)) {
+        helper_.begin(
+            [](void* half) {
+                const Half& h = *static_cast<const Half*>(half);
+                h.part(h.work, 1);
+            },
+            &second);
+        part(work, 0);
+        helper_.finish();
+    } else {
+        part(work, 0);
+        part(work, 1);
+    }
+}
+
 void zorn::generalShiftPixels(Surface* s) {
     const Surface* m = images[0].surface;
     const float weight = blendFactor;

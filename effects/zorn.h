@@ -59,12 +59,21 @@ class zorn {
     void sizeMorphScratch(int width, int height);
 
     // Moves the picture one pixel up and to the left while adding the first effect picture,
-    // weighted by blendFactor; then blendFactor grows by blendStep.
-    void ShiftPixels(kiv::video::Surface* s);
+    // weighted by blendFactor; then blendFactor grows by blendStep. Given shown, it also writes
+    // the picture into shown's top-left corner, each pixel as it is made, so that each thread
+    // writes the rows it makes; a picture that has no pixels or does not fit into shown is not
+    // written there, and shown keeps what it holds.
+    void ShiftPixels(kiv::video::Surface* s, kiv::video::Surface* shown = nullptr);
 
     // Replaces the picture's colours with a mix of the effect pictures, one random picture per
-    // pixel; then blendFactor grows by blendStep.
-    void ColorBlend(kiv::video::Surface* s);
+    // pixel; then blendFactor grows by blendStep. Given shown, it writes the picture there as
+    // ShiftPixels does.
+    void ColorBlend(kiv::video::Surface* s, kiv::video::Surface* shown = nullptr);
+
+    // Runs part(work, 0) and part(work, 1), the second on the helper thread where a pass over a
+    // picture of pixels pixels would be split, and returns when both are done: other work on a
+    // whole frame (presentation) shares the passes' threads this way.
+    void inHalves(void (*part)(void* work, int half), void* work, size_t pixels);
 
     // The bytes of scratch the effects hold now.
     size_t scratchBytes() const;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "kiv/system.h"
+
 namespace kiv::system {
 
 // Writes `frame` (the engine's byte order, red first) laid over black into `window`, word for word
@@ -23,9 +25,12 @@ enum class UnusedByte { Alpha, Opaque };
 bool write_unblended(const SDL_Surface* frame, SDL_Surface* window,
                      UnusedByte unused = UnusedByte::Alpha);
 
-// Sets the unused byte of every word of a 32-bit surface needing no lock to 255, after the media
-// library has blended a frame onto it.
-void make_opaque(SDL_Surface* window);
+// Lays `frame` over black into `target`: word for word as write_unblended writes where it can,
+// with `runner` (when not null) writing the upper and lower halves of the rows on two threads, and
+// else through the media library's blending, with every unused byte set to 255 after it when
+// `unused` asks for opaque words.
+void lay_over_black(SDL_Surface* frame, SDL_Surface* target, UnusedByte unused,
+                    HalvesRunner runner);
 
 // In a browser: lays `frame` (a surface of the engine's byte order and the window's size) over
 // black onto the page's canvas, past the media library's window surface, with the very pixels the

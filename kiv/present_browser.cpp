@@ -54,11 +54,7 @@ void present_on_page(SDL_Surface* frame) {
         if (page == nullptr) return;
     }
     // The canvas takes each word's fourth byte as opacity, where SDL's path set it to 255.
-    if (!write_unblended(frame, page, UnusedByte::Opaque)) {
-        SDL_FillRect(page, nullptr, 0);
-        SDL_BlitSurface(frame, nullptr, page, nullptr);
-        make_opaque(page);
-    }
+    lay_over_black(frame, page, UnusedByte::Opaque, nullptr);
     // ImageData wants the rows one after the other: a 32-bit surface's pitch is its width's bytes.
     put_on_canvas(page->pixels, page->w, page->h);
 }

@@ -239,17 +239,20 @@ void skip(uint64_t steps) {
 
 void start_lanes(const Position& first, const Jump& spacing, uint32_t* ring, size_t stride,
                  size_t lanes) {
-    // The first group one jump after another, then each group at once from the group before it,
-    // kGroup lanes back, by the jump of kGroup spacings.
-    Position at = first;
-    for (size_t lane = 0; lane < std::min(lanes, kGroup); ++lane) {
-        if (lane > 0) at = spacing(at);
-        placeLane(at, ring, stride, lane);
-    }
-    if (lanes <= kGroup) return;
+    if (lanes == 0) return;
+    // The first group by doubling: lanes [span, 2 span) are lanes [0, span) passed over by span
+    // spacings, all at once, for span 1, 2, 4 and 8. Then each group at once from the group before
+    // it, kGroup lanes back, by the jump of kGroup spacings.
+    placeLane(first, ring, stride, 0);
     Poly group;
     std::copy(spacing.coefficient_, spacing.coefficient_ + kLag, group.c);
-    for (size_t n = 1; n < kGroup; n *= 2) group = multiply(group, group);
+    for (size_t span = 1; span < kGroup; span *= 2) {
+        if (span >= lanes) return;
+        const size_t count = std::min(span, lanes - span);
+        for (size_t k = span; k < span + count; ++k) ring[k] = 0;
+        jumpGroup(group.c, ring, ring + span, stride, count);
+        group = multiply(group, group);
+    }
     for (size_t lane = kGroup; lane < lanes; lane += kGroup) {
         for (size_t k = lane; k < std::min(lanes, lane + kGroup); ++k) ring[k] = 0;
         jumpGroup(group.c, ring + lane - kGroup, ring + lane, stride,

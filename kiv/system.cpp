@@ -104,6 +104,9 @@ void use_own_pixels() {
     generic->pixels = genericPixels;
 }
 
+// Who runs the halves of the copy to the window; null runs both here.
+HalvesRunner presentRunner = nullptr;
+
 // Lays the generic surface over black on the window and shows it.
 void present_generic() {
 #ifdef __EMSCRIPTEN__
@@ -115,12 +118,7 @@ void present_generic() {
     SDL_Window* shown = window.settled();
     SDL_Surface* video = SDL_GetWindowSurface(shown);
     if (video == nullptr) return;
-    // A transfer that fails leaves the window showing the frame before; the next frame tries
-    // again, and a message for every frame would flood the error stream, so results are ignored.
-    if (!write_unblended(generic, video)) {
-        SDL_FillRect(video, nullptr, 0);
-        SDL_BlitSurface(generic, nullptr, video, nullptr);
-    }
+    lay_over_black(generic, video, UnusedByte::Alpha, presentRunner);
     SDL_UpdateWindowSurface(shown);
 #endif
 }
@@ -261,6 +259,36 @@ int copy_surface(video::Surface& surface) {
     present_generic();
     generic->pixels = own;
     return 1;
+}
+
+void share_presentation(HalvesRunner runner) {
+    presentRunner = runner;
+}
+
+struct Thread {
+    SDL_Thread* handle = nullptr;
+    void (*work)(void*) = nullptr;
+    void* argument = nullptr;
+};
+
+Thread* start_thread(const char* name, void (*work)(void* argument), void* argument) {
+    auto* thread = new Thread{nullptr, work, argument};
+    thread->handle = SDL_CreateThread(
+        [](void* data) {
+            const Thread& t = *static_cast<const Thread*>(data);
+            t.work(t.argument);
+            return 0;
+        },
+        name, thread);
+    if (thread->handle != nullptr) return thread;
+    delete thread;
+    return nullptr;
+}
+
+void join_thread(Thread* thread) {
+    if (thread == nullptr) return;
+    SDL_WaitThread(thread->handle, nullptr);
+    delete thread;
 }
 
 int quit_system() {

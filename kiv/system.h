@@ -33,6 +33,25 @@ void set_window_icon(const uint32_t* pixels, int width, int height);
 // Presents a window-sized frame: laid over black with alpha as opacity. Returns 1.
 int copy_surface(video::Surface& surface);
 
+// Runs part(work, 0) and part(work, 1), the two halves of a piece of work, and returns once both
+// are done; a runner with a second thread runs them side by side.
+using HalvesRunner = void (*)(void (*part)(void* work, int half), void* work);
+
+// Lets the presentation hand half of each frame's copy to the window to runner, which may run it
+// on a second thread; null, as at the start, keeps all of it on the calling thread.
+void share_presentation(HalvesRunner runner);
+
+// A thread that may call the media library.
+struct Thread;
+
+// Starts work(argument) on a thread of the media library's own, as work that calls the media
+// library away from the main thread must run: the library keeps some state for each thread that
+// calls it, and frees it only for its own threads as they end. Null when no thread can be had.
+Thread* start_thread(const char* name, void (*work)(void* argument), void* argument);
+
+// Waits until the thread's work is done, and forgets the thread.
+void join_thread(Thread* thread);
+
 // Shuts the media library down; returns 0, the program's exit status.
 int quit_system();
 

@@ -13,11 +13,11 @@ int32_t* const* glyphFor(const kiv::font::Font& font, unsigned code) {
     return font.glyphs[code];
 }
 
-}  // namespace
-
-void printText(kiv::video::Surface& surface, const kiv::font::Font& font, const char* text, int x,
-               int y, int cell, kiv::video::Color colour) {
-    const uint32_t word = colour.value();
+// Calls paint(px, py) for each pixel of the text's ink inside a surface of width x height, in the
+// order the pen paints them.
+template <typename Paint>
+void forEachInkPixel(int width, int height, const kiv::font::Font& font, const char* text, int x,
+                     int y, int cell, Paint paint) {
     const int A = font.width;
     const int B = font.height;
     int penX = x;
@@ -46,14 +46,37 @@ void printText(kiv::video::Surface& surface, const kiv::font::Font& font, const 
                 if (column[glyphRow] == font.transparent) continue;
                 const int px = penX + cx;
                 const int py = penY + cy;
-                if (px >= 0 && py >= 0 && px < surface.width && py < surface.height)
-                    surface.buffer[py * surface.width + px] = word;
+                if (px >= 0 && py >= 0 && px < width && py < height) paint(px, py);
                 lastCol = cx;
                 if (cy > maxRow) maxRow = cy;
             }
         }
         penX += lastCol + 2;
     }
+}
+
+}  // namespace
+
+void printText(kiv::video::Surface& surface, const kiv::font::Font& font, const char* text, int x,
+               int y, int cell, kiv::video::Color colour) {
+    const uint32_t word = colour.value();
+    forEachInkPixel(surface.width, surface.height, font, text, x, y, cell,
+                    [&](int px, int py) { surface.buffer[py * surface.width + px] = word; });
+}
+
+void keepText(KeptText& kept, const kiv::font::Font& font, const char* text, int x, int y, int cell,
+              kiv::video::Color colour) {
+    const uint32_t word = colour.value();
+    forEachInkPixel(kept.width, kept.height, font, text, x, y, cell, [&](int px, int py) {
+        kept.pixels.push_back(static_cast<uint32_t>(py) * static_cast<uint32_t>(kept.width) +
+                              static_cast<uint32_t>(px));
+        kept.words.push_back(word);
+    });
+}
+
+void drawKeptText(kiv::video::Surface& surface, const KeptText& kept) {
+    if (surface.width != kept.width || surface.height != kept.height) return;
+    for (size_t i = 0; i < kept.pixels.size(); ++i) surface.buffer[kept.pixels[i]] = kept.words[i];
 }
 
 void formatStatusLine(char* out, int size, uint32_t level, uint32_t score, uint32_t cleared) {

@@ -49,6 +49,7 @@ class ClearSound : public test::WindowTest {
         // A fresh settings place: the player's own muted choice must not silence the test.
         setenv("XDG_CONFIG_HOME", scratch_.c_str(), 1);
         startSound(false);
+        awaitSoundDevice();
         ASSERT_TRUE(kiv::audio::audio_open());
         // A game whose timers do not run: the test posts the ticks itself.
         startGame();

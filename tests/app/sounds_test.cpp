@@ -218,6 +218,7 @@ TEST(SoundChoice, OnceAPassAndHeldWhilePaused) {
     setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     ASSERT_EQ(chdir(FOURFALL_RESOURCES_DIR), 0);
     startSound(false);
+    awaitSoundDevice();
     program.gameState = Playing;
     beginSoundPass();
     playSound(SoundOver);  // the longest sound, over a second

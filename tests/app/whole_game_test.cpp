@@ -132,6 +132,8 @@ TEST_F(WholeGame, PlaysFromTheStartScreenToGameOverThroughTheLoop) {
     EXPECT_GT(timerEvents, 0) << "the timers handed work to the main thread";
     for (const brel::Grid& grid : game.grids) EXPECT_TRUE(grid.full);
     EXPECT_EQ(stopTimers(), 0) << "both removed at game over";
+    // The device opened on its own thread while the game began; a pass has taken it over since.
+    awaitSoundDevice();
     ASSERT_TRUE(kiv::audio::audio_open());
     EXPECT_TRUE(somethingHeard());
 

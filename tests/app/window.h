@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets.h"
 #include "app/loop.h"
 #include "kiv/event.h"
 #include "kiv/system.h"
@@ -29,12 +30,16 @@ class WindowTest : public testing::Test {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(kiv::system::init_system(), 1) << SDL_GetError();
         screen.reset(kiv::system::create_window(1280, 720));
+        // Frames are presented as the program presents them: half of each copy to the window on
+        // the effects' helper thread.
+        sharePresentation();
         resetProgramState();
         kept_ = std::make_unique<KeptFolder>();
     }
     void TearDown() override {
         resetProgramState();
         kiv::event::close_joysticks();
+        kiv::system::share_presentation(nullptr);
         kiv::system::quit_system();
         kept_.reset();
     }

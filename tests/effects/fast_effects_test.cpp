@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdlib>
@@ -52,6 +53,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 enum Effect { MorphEffect, ShiftEffect, BlendEffect };
 const char* const kEffectNames[] = {"Morph", "ShiftPixels", "ColorBlend"};
+constexpr Effect kEffects[] = {MorphEffect, ShiftEffect, BlendEffect};
 
 using fourfall::test::noise;
 
@@ -100,9 +102,15 @@ struct Twins {
     }
 
     // Runs the effect on a copy of s each way, from the same seed, and compares everything it
-    // leaves behind; on success s holds the result, ready for the next frame.
+    // leaves behind; on success s holds the result, ready for the next frame. The passes that
+    // show their picture show it in a surface a little larger, whose other pixels they leave: as
+    // wide as the picture for an even seed, wider for an odd one (where ColorBlend copies its rows
+    // once it is done instead of writing each pixel as it is made).
     ::testing::AssertionResult same(Effect effect, Surface& s, unsigned seed) {
         std::unique_ptr<Surface> mine = copyOf(s);
+        std::unique_ptr<Surface> shown(newSurface(s.width + (seed % 2 == 0 ? 0 : 3), s.height + 2));
+        constexpr uint32_t kUnshown = 0x5A5A5A5Au;
+        std::fill(shown->buffer, shown->buffer + shown->width * shown->height, kUnshown);
         kiv::random::seed(seed);
         std::srand(seed);
         switch (effect) {
@@ -111,11 +119,11 @@ struct Twins {
                 reference::Morph(plain, &s);
                 break;
             case ShiftEffect:
-                fast.ShiftPixels(mine.get());
+                fast.ShiftPixels(mine.get(), shown.get());
                 reference::ShiftPixels(plain, &s);
                 break;
             case BlendEffect:
-                fast.ColorBlend(mine.get());
+                fast.ColorBlend(mine.get(), shown.get());
                 reference::ColorBlend(plain, &s);
                 break;
         }
@@ -124,6 +132,18 @@ struct Twins {
                 return ::testing::AssertionFailure()
                        << kEffectNames[effect] << ": pixel (" << i % s.width << ", " << i / s.width
                        << ") is " << std::hex << mine->buffer[i] << ", not " << s.buffer[i];
+        // An empty picture is not shown; neither is anything by Morph.
+        const bool showing = effect != MorphEffect && s.width > 0 && s.height > 0;
+        for (int y = 0; y < shown->height; ++y)
+            for (int x = 0; x < shown->width; ++x) {
+                const bool inside = showing && x < s.width && y < s.height;
+                const uint32_t expected = inside ? s.buffer[y * s.width + x] : kUnshown;
+                if (shown->buffer[y * shown->width + x] != expected)
+                    return ::testing::AssertionFailure()
+                           << kEffectNames[effect] << ": shown pixel (" << x << ", " << y << ") is "
+                           << std::hex << shown->buffer[y * shown->width + x] << ", not "
+                           << expected;
+            }
         if (std::bit_cast<uint32_t>(fast.blendFactor) != std::bit_cast<uint32_t>(plain.blendFactor))
             return ::testing::AssertionFailure()
                    << kEffectNames[effect] << ": weight " << fast.blendFactor << ", not "
@@ -183,8 +203,7 @@ TEST_P(GamePictures, WindowAndLargerSurfaces) {
         SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
         auto s = noise(size.w, size.h, 7);
         twins.setWeight(2.5f, 0.1f);
-        for (Effect effect : {MorphEffect, ShiftEffect, BlendEffect})
-            EXPECT_TRUE(twins.same(effect, *s, 11 + effect));
+        for (Effect effect : kEffects) EXPECT_TRUE(twins.same(effect, *s, 11 + effect));
     }
 }
 
@@ -213,8 +232,7 @@ TEST_P(FastEffects, AwkwardSizesAndPictures) {
             }
             auto s = noise(size.w, size.h, 3);
             twins.setWeight(1.3f, 0.1f);
-            for (Effect effect : {MorphEffect, ShiftEffect, BlendEffect})
-                EXPECT_TRUE(twins.same(effect, *s, 31 + effect));
+            for (Effect effect : kEffects) EXPECT_TRUE(twins.same(effect, *s, 31 + effect));
         }
     }
 }

@@ -12,6 +12,8 @@
 namespace {
 
 std::atomic<bool> refusing{false};
+// How many more starts to refuse while refusing; -1 for all of them.
+std::atomic<int> toRefuse{-1};
 std::atomic<int> refused{0};
 
 }  // namespace
@@ -21,8 +23,13 @@ std::atomic<int> refused{0};
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
                               void* (*start)(void*), void* argument) {
     if (refusing.load()) {
-        refused.fetch_add(1);
-        return EAGAIN;
+        int left = toRefuse.load();
+        while (left != 0 && !toRefuse.compare_exchange_weak(left, left > 0 ? left - 1 : left)) {
+        }
+        if (left != 0) {
+            refused.fetch_add(1);
+            return EAGAIN;
+        }
     }
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
@@ -31,7 +38,8 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
 
 namespace fourfall::test {
 
-RefuseThreads::RefuseThreads() {
+RefuseThreads::RefuseThreads(int count) {
+    toRefuse.store(count);
     refusing.store(true);
 }
 

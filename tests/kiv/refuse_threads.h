@@ -4,10 +4,10 @@
 
 namespace fourfall::test {
 
-// Makes thread starts fail for its lifetime; std::thread and std::jthread then throw
-// std::system_error from their constructors.
+// Makes thread starts fail for its lifetime, or only the first count of them; std::thread and
+// std::jthread then throw std::system_error from their constructors.
 struct RefuseThreads {
-    RefuseThreads();
+    explicit RefuseThreads(int count = -1);
     ~RefuseThreads();
     RefuseThreads(const RefuseThreads&) = delete;
     RefuseThreads& operator=(const RefuseThreads&) = delete;

@@ -142,26 +142,48 @@ std::vector<uint32_t> blendedBySdl(const Surface& frame, const SDL_Surface* vide
     return words;
 }
 
-// Presentation writes opaque and fully transparent frames itself; the words it shows are exactly
-// the media library's blend, and so are those of a frame with partly transparent pixels, which
-// it leaves to the library.
+// A presentation that shares its copy: the lower half on a thread of its own.
+void halvesOnTwoThreads(void (*part)(void* work, int half), void* work) {
+    std::thread lower(part, work, 1);
+    part(work, 0);
+    lower.join();
+}
+
+// Presentation writes opaque and fully transparent frames itself, alone or with its halves on two
+// threads; the words it shows are exactly the media library's blend, and so are those of a frame
+// with partly transparent pixels (in its last row or its first), which it leaves to the library.
 TEST_F(Window, PresentsExactlyWhatTheLibraryBlendShows) {
     const struct {
         const char* name;
         uint32_t alphas[3];
-    } cases[] = {{"opaque", {255, 255, 255}},
-                 {"opaque and transparent", {255, 0, 255}},
-                 {"partly transparent", {255, 0, 77}}};
+        int partlyAt;
+        kiv::system::HalvesRunner runner;
+    } cases[] = {{"opaque", {255, 255, 255}, -1, nullptr},
+                 {"opaque and transparent", {255, 0, 255}, -1, nullptr},
+                 {"partly transparent", {255, 0, 77}, kWidth * kHeight - 1, nullptr},
+                 {"opaque, two threads", {255, 255, 255}, -1, halvesOnTwoThreads},
+                 {"opaque and transparent, two threads", {255, 0, 255}, -1, halvesOnTwoThreads},
+                 {"one partly transparent pixel at the end, two threads",
+                  {255, 0, 255},
+                  kWidth * kHeight - 1,
+                  halvesOnTwoThreads},
+                 {"one partly transparent pixel at the start, two threads",
+                  {255, 0, 255},
+                  0,
+                  halvesOnTwoThreads}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        kiv::system::share_presentation(c.runner);
         uint32_t seed = 12345;
         for (int i = 0; i < kWidth * kHeight; ++i) {
             seed = seed * 1103515245u + 12345u;
             frame->buffer[i] = (seed >> 8 & 0xFFFFFF) | c.alphas[(seed >> 3) % 3] << 24;
         }
-        // The partly transparent pixel sits in the last row, after every other row was written.
-        frame->buffer[kWidth * kHeight - 1] = word(9, 8, 7, static_cast<uint8_t>(c.alphas[2]));
+        // The partly transparent pixel sits in the last row, after every other row was written,
+        // or in the first, before any.
+        if (c.partlyAt >= 0) frame->buffer[c.partlyAt] = word(9, 8, 7, 77);
         kiv::system::copy_surface(*frame);
+        kiv::system::share_presentation(nullptr);
         SDL_Surface* video = SDL_GetWindowSurface(kivWindow());
         ASSERT_NE(video, nullptr);
         ASSERT_EQ(video->pitch, kWidth * 4);

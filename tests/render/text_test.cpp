@@ -123,6 +123,35 @@ TEST(PrintText, ClipsAtTheSurfaceEdgesAndSkipsCodesWithoutGlyphs) {
     EXPECT_EQ(none.columns(), std::string(30, '.'));
 }
 
+// Kept texts paint what printText paints, texts that overlap and texts cut off by the edges
+// among them, and nothing on a surface of another size.
+TEST(KeptText, PaintsWhatPrintTextPaints) {
+    kiv::font::Font font;
+    ASSERT_TRUE(font.loadFont(fourfall::fontData, fourfall::fontDataSize));
+    struct Line {
+        const char* text;
+        int x, y, cell;
+        kiv::video::Color colour;
+    };
+    const Line lines[] = {{"Press Enter", 15, 15, 35, kWhite},
+                          {"over it\nand below", 20, 30, 25, rgb(255, 0, 0)},
+                          {"cut off", 180, -10, 25, rgb(0, 0, 255)},
+                          {"at the left", -30, 70, 25, rgb(1, 2, 3)}};
+    fourfall::KeptText kept{240, 100, {}, {}};
+    for (const Line& l : lines) fourfall::keepText(kept, font, l.text, l.x, l.y, l.cell, l.colour);
+    // Over a frame's pixels, which only the ink replaces.
+    Canvas want(240, 100), got(240, 100);
+    for (int i = 0; i < 240 * 100; ++i) want.s->buffer[i] = 0x01000000u * (i % 7);
+    std::memcpy(got.s->buffer, want.s->buffer, 240 * 100 * 4);
+    for (const Line& l : lines) printText(*want.s, font, l.text, l.x, l.y, l.cell, l.colour);
+    fourfall::drawKeptText(*got.s, kept);
+    EXPECT_EQ(std::memcmp(got.s->buffer, want.s->buffer, 240 * 100 * 4), 0);
+
+    Canvas other(241, 100);
+    fourfall::drawKeptText(*other.s, kept);
+    EXPECT_EQ(other.columns(), std::string(241, '.'));
+}
+
 TEST(StatusLine, ShowsLevelScoreAndClears) {
     char line[64];
     fourfall::formatStatusLine(line, sizeof line, 1, 0, 0);
