@@ -11,6 +11,7 @@
 #endif
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -159,10 +160,16 @@ TimerSlot timers[kMaxTimers];
 uintptr_t lastTimerSerial = 0;
 // Recursive: a callback may remove its own timer.
 std::recursive_mutex timerCalls;
+// Set while the shutdown removes the timers. SDL calls a callback that outlasts its period again
+// the moment it returns, and that call can retake the lock before the waiting shutdown wakes, time
+// after time: the shutdown could wait for ever. A call begun while this is set does nothing and
+// ends its timer.
+std::atomic<bool> timersClosing{false};
 
 // What SDL calls: the timer's own callback, unless the timer was removed meanwhile. A slot is
 // found by its serial, never reused, so a late call of a removed timer cannot run a newer one.
 Uint32 runTimer(Uint32 interval, void* param) {
+    if (timersClosing) return 0;
     const std::lock_guard<std::recursive_mutex> held(timerCalls);
     const auto serial = reinterpret_cast<uintptr_t>(param);
     for (TimerSlot& slot : timers) {
@@ -177,9 +184,13 @@ Uint32 runTimer(Uint32 interval, void* param) {
 
 // Removes every timer still running, each after its callback is done.
 void removeAllTimers() {
-    const std::lock_guard<std::recursive_mutex> held(timerCalls);
-    for (TimerSlot& slot : timers)
-        if (slot.serial != 0) remove_timer(slot.id);
+    timersClosing = true;
+    {
+        const std::lock_guard<std::recursive_mutex> held(timerCalls);
+        for (TimerSlot& slot : timers)
+            if (slot.serial != 0) remove_timer(slot.id);
+    }
+    timersClosing = false;
 }
 
 }  // namespace
