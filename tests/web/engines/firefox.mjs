@@ -5,6 +5,7 @@ import puppeteer from 'puppeteer-core';
 import {
   centreOf, clickActions, keyActions, sleep, started, touchActions, waitInPage,
 } from './actions.mjs';
+import { watchProblems } from './problems.mjs';
 
 export const name = 'firefox';
 export const lacks = {};
@@ -100,18 +101,7 @@ export async function openPage(browser, { viewport, serviceWorkers, device = {},
   const page = new Page(raw);
   page.ratio = device.deviceScaleFactor ?? 1;
   await page.setViewportSize(viewport);
-  const problems = [];
-  const warnings = [];
-  raw.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-    if (message.type() === 'warn') warnings.push(message.text());
-  });
-  raw.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  raw.on('requestfailed', (request) =>
-    problems.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
-  raw.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
+  const { problems, warnings } = watchProblems(raw, 'warn');
   // As Playwright's serviceWorkers: 'block': the page plays online only, as where they are off.
   if (serviceWorkers !== 'allow')
     await raw.evaluateOnNewDocument(() => {
