@@ -2,9 +2,7 @@
 // WebDriver BiDi. Its page is a small wrapper that gives puppeteer's page the calls of
 // tests/web/engine.mjs; keys, clicks and fingers go as WebDriver input actions.
 import puppeteer from 'puppeteer-core';
-import {
-  centreOf, clickActions, keyActions, sleep, started, touchActions, waitInPage,
-} from './actions.mjs';
+import { keyActions, started, touchActions, WebDriverPage } from './actions.mjs';
 import { watchProblems } from './problems.mjs';
 
 export const name = 'firefox';
@@ -49,10 +47,10 @@ export async function version(browser) {
 }
 
 // The page: puppeteer's, behind the few calls the tests make.
-class Page {
+class Page extends WebDriverPage {
   constructor(page) {
+    super();
     this.raw = page;
-    this.keyboard = { press: (key) => this.actions(keyActions([key])) };
   }
 
   actions(actions) {
@@ -73,19 +71,6 @@ class Page {
 
   evaluate(fn, arg) {
     return this.raw.evaluate(fn, arg);
-  }
-
-  waitForFunction(fn, arg, options) {
-    return waitInPage(this, fn, arg, options);
-  }
-
-  waitForTimeout(ms) {
-    return sleep(ms);
-  }
-
-  async click(selector) {
-    const at = await centreOf(this, selector);
-    await this.actions(clickActions(at.x, at.y));
   }
 
   setViewportSize({ width, height }) {
