@@ -263,12 +263,7 @@ main() {
     reference=$work/reference
 
     prepare || return 1
-    E2E_JOBS=1
-    load_layout
-    local status=0
-    run_tests "${tests[@]}" || status=$?
-    report_wine_failures
-    return "$status"
+    run_wine_cases "${tests[@]}"
 }
 
 main "$@"

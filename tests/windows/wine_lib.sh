@@ -2,7 +2,7 @@
 # library (tests/e2e/lib.sh, sourced here): a Wine prefix made afresh for the run, a Wine server
 # per case, and the game's launch, which tells Wine's own start-up failures from the game's and
 # tries those again. Source it, call wine_environment and make_wine_prefix once, and set exe to the
-# Windows program the next launch starts.
+# Windows program the next launch starts; run_wine_cases then runs the cases.
 #
 # Wine's own start-up fails now and then ("The explorer process failed to start", "Failed to
 # query current display settings"): a launch that ends, or never shows its window, with such a
@@ -183,4 +183,16 @@ expect_game_line() {
 escape_ends_it() {
     send_key Escape
     stop_game_expect_status 0
+}
+
+# Runs the named cases (every test_NAME when none is named), one after another as they share the
+# prefix, on lib.sh's layout (FOURFALL_LAYOUT), and says how often Wine's own start-up failed in
+# them. Returns run_tests' status.
+run_wine_cases() {
+    E2E_JOBS=1
+    load_layout
+    local status=0
+    run_tests "$@" || status=$?
+    report_wine_failures
+    return "$status"
 }

@@ -1,6 +1,6 @@
 // tests/web/engines/actions.mjs: what the two WebDriver engines (Firefox over BiDi, WebKit over
-// the classic protocol) share: the input actions both protocols take in the same form, and the
-// waiting and clicking built on a page's evaluate.
+// the classic protocol) share: the input actions both protocols take in the same form, the
+// waiting and clicking built on a page's evaluate, and the page calls made of them.
 import assert from 'node:assert/strict';
 
 // WebDriver's key values for the keys the tests press by name; any other key is one character.
@@ -99,5 +99,27 @@ export async function started(what, start) {
       if (attempt >= 3) throw error;
       console.log(`# ${what} did not start (${error.message}); trying again`);
     }
+  }
+}
+
+// The calls of tests/web/engine.mjs that a WebDriver engine's page makes of input actions and its
+// evaluate: each engine's page extends it with actions(actions), which performs input actions, and
+// evaluate(fn, arg), besides its own calls.
+export class WebDriverPage {
+  constructor() {
+    this.keyboard = { press: (key) => this.actions(keyActions([key])) };
+  }
+
+  waitForFunction(fn, arg, options) {
+    return waitInPage(this, fn, arg, options);
+  }
+
+  waitForTimeout(ms) {
+    return sleep(ms);
+  }
+
+  async click(selector) {
+    const at = await centreOf(this, selector);
+    await this.actions(clickActions(at.x, at.y));
   }
 }

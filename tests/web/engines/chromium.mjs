@@ -3,6 +3,7 @@
 // protocol gives it the rest: many keys at once, fingers on a touch screen.
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
+import { watchProblems } from './problems.mjs';
 
 export const name = 'chromium';
 // Chromium emulates everything the tests ask for.
@@ -40,18 +41,7 @@ export async function openPage(browser, { viewport, serviceWorkers, device, init
     serviceWorkers,
   });
   const page = await context.newPage();
-  const problems = [];
-  const warnings = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-    if (message.type() === 'warning') warnings.push(message.text());
-  });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) =>
-    problems.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
+  const { problems, warnings } = watchProblems(page, 'warning');
   for (const [script, arg] of initScripts) await page.addInitScript(script, arg);
   return { context, page, problems, warnings };
 }

@@ -2,9 +2,8 @@
 // WebDriver BiDi. Its page is a small wrapper that gives puppeteer's page the calls of
 // tests/web/engine.mjs; keys, clicks and fingers go as WebDriver input actions.
 import puppeteer from 'puppeteer-core';
-import {
-  centreOf, clickActions, keyActions, sleep, started, touchActions, waitInPage,
-} from './actions.mjs';
+import { keyActions, started, touchActions, WebDriverPage } from './actions.mjs';
+import { watchProblems } from './problems.mjs';
 
 export const name = 'firefox';
 export const lacks = {};
@@ -48,10 +47,10 @@ export async function version(browser) {
 }
 
 // The page: puppeteer's, behind the few calls the tests make.
-class Page {
+class Page extends WebDriverPage {
   constructor(page) {
+    super();
     this.raw = page;
-    this.keyboard = { press: (key) => this.actions(keyActions([key])) };
   }
 
   actions(actions) {
@@ -74,19 +73,6 @@ class Page {
     return this.raw.evaluate(fn, arg);
   }
 
-  waitForFunction(fn, arg, options) {
-    return waitInPage(this, fn, arg, options);
-  }
-
-  waitForTimeout(ms) {
-    return sleep(ms);
-  }
-
-  async click(selector) {
-    const at = await centreOf(this, selector);
-    await this.actions(clickActions(at.x, at.y));
-  }
-
   setViewportSize({ width, height }) {
     return this.raw.setViewport({ width, height, deviceScaleFactor: this.ratio });
   }
@@ -100,18 +86,7 @@ export async function openPage(browser, { viewport, serviceWorkers, device = {},
   const page = new Page(raw);
   page.ratio = device.deviceScaleFactor ?? 1;
   await page.setViewportSize(viewport);
-  const problems = [];
-  const warnings = [];
-  raw.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-    if (message.type() === 'warn') warnings.push(message.text());
-  });
-  raw.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  raw.on('requestfailed', (request) =>
-    problems.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
-  raw.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
+  const { problems, warnings } = watchProblems(raw, 'warn');
   // As Playwright's serviceWorkers: 'block': the page plays online only, as where they are off.
   if (serviceWorkers !== 'allow')
     await raw.evaluateOnNewDocument(() => {

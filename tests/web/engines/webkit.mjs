@@ -9,9 +9,7 @@
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { request as httpRequest, createServer } from 'node:http';
-import {
-  centreOf, clickActions, keyActions, sleep, started, waitInPage,
-} from './actions.mjs';
+import { keyActions, sleep, started, WebDriverPage } from './actions.mjs';
 
 export const name = 'webkit';
 // What WebKitWebDriver and MiniBrowser cannot emulate.
@@ -164,12 +162,12 @@ async function startSession(proxyPort) {
   }
 }
 
-class Page {
+class Page extends WebDriverPage {
   constructor(base, problems, warnings) {
+    super();
     this.base = base;
     this.problems = problems;
     this.warnings = warnings;
-    this.keyboard = { press: (key) => this.actions(keyActions([key])) };
   }
 
   call(method, path, body) {
@@ -221,19 +219,6 @@ class Page {
     const value = await this.run(script, arg);
     await this.collect();
     return value;
-  }
-
-  waitForFunction(fn, arg, options) {
-    return waitInPage(this, fn, arg, options);
-  }
-
-  waitForTimeout(ms) {
-    return sleep(ms);
-  }
-
-  async click(selector) {
-    const at = await centreOf(this, selector);
-    await this.actions(clickActions(at.x, at.y));
   }
 
   // The window is sized so that its inside, the viewport, has the size asked for.
