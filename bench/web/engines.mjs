@@ -51,7 +51,8 @@ async function webdriver(base, method, path, body) {
 // Opens url in the engine; resolves to { evaluate(script), press(key), close() }: a script is an
 // expression's text, evaluated in the page. Options: throttle (Chromium's processor slowed that
 // many times), chromiumGpu (Chromium without --disable-gpu), width and height (the page's window,
-// 1400x900 unless given).
+// 1400x900 unless given), webkitArgs (more of MiniBrowser's own options, such as its settings and
+// --features: a player's page cannot choose them, so they only show where WebKit's time goes).
 export async function open(engine, url, options = {}) {
   const width = options.width || 1400;
   const height = options.height || 900;
@@ -108,7 +109,8 @@ export async function open(engine, url, options = {}) {
         await sleep(100);
       }
     }
-    const browserOptions = { binary: MINIBROWSER, args: ['--automation'] };
+    const args = ['--automation', ...(options.webkitArgs || [])];
+    const browserOptions = { binary: MINIBROWSER, args };
     const session = await webdriver(base, 'POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': browserOptions } },
     });
