@@ -171,6 +171,8 @@ var Module = {};
     view_opaque: (canvas) => view(canvas, opaque),
     view_cpu: (canvas) => view(canvas, inMemory),
     view_opaque_cpu: (canvas) => view(canvas, both),
+    // Nothing put at all: what the animation frames alone cost the engine, with nothing to draw.
+    nothing: () => ({ show() {} }),
     // One pixel put a frame: what a frame of the page costs the engine whatever the canvas shows.
     pixel(canvas) {
       const ctx = canvas.getContext('2d', both);

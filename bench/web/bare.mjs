@@ -6,11 +6,13 @@
 //   (cd bench/web && npm ci)
 //   taskset -c 0,1 node bench/web/bare.mjs [--engines chromium,firefox,webkit] [--ways sdl,view]
 //        [--rounds 3] [--seconds 4] [--load N] [--throttle RATE] [--chromium-gpu 1] [--style CSS]
+//        [--window 1400x900] [--webkit-args 'ARG ...']
 //
 // taskset keeps the browser (and everything this starts) on two processors, as on a two-core
 // machine. --load N keeps N busy loops running beside it on the same processors; --throttle slows
 // Chromium's processor that many times (DevTools' CPU throttling); --chromium-gpu 1 lets Chromium
-// draw WebGL in software; --style gives the canvas a CSS text.
+// draw WebGL in software; --style gives the canvas a CSS text; --window sizes the browser's window
+// (its page in the headless engines); --webkit-args gives MiniBrowser more options of its own.
 import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -24,9 +26,11 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 const out = join(here, '../../build-web/bench');
 const options = parse({
   engines: 'chromium,firefox,webkit', ways: '', rounds: '3', seconds: '4', load: '0', throttle: '0',
-  'chromium-gpu': '0', style: '',
+  'chromium-gpu': '0', style: '', window: '1400x900', 'webkit-args': '',
 }, 'node bench/web/bare.mjs [--engines LIST] [--ways LIST] [--rounds N] [--seconds N] [--load N] ' +
-  '[--throttle RATE] [--chromium-gpu 1] [--style CSS]');
+  '[--throttle RATE] [--chromium-gpu 1] [--style CSS] [--window WxH] [--webkit-args ARGS]');
+const [width, height] = options.window.split('x').map(Number);
+const webkitArgs = options['webkit-args'].split(' ').filter(Boolean);
 
 mkdirSync(out, { recursive: true });
 execFileSync('emcc', ['-O2', join(here, 'frame.c'), '-o', join(out, 'frame.js'),
@@ -86,7 +90,8 @@ try {
     marks = [];
     const result = new Promise((done) => (delivered = done));
     const browser = await open(engine, `http://127.0.0.1:${port}/bare.html?${query}`,
-      { throttle: Number(options.throttle), chromiumGpu: options['chromium-gpu'] === '1' });
+      { throttle: Number(options.throttle), chromiumGpu: options['chromium-gpu'] === '1', width,
+        height, webkitArgs });
     const { agent, results } = await result;
     await browser.close();
     console.log(`\n${engine}: ${agent}\nload average before ${before}, after ${load()}` +

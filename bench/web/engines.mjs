@@ -50,8 +50,12 @@ async function webdriver(base, method, path, body) {
 
 // Opens url in the engine; resolves to { evaluate(script), press(key), close() }: a script is an
 // expression's text, evaluated in the page. Options: throttle (Chromium's processor slowed that
-// many times), chromiumGpu (Chromium without --disable-gpu).
+// many times), chromiumGpu (Chromium without --disable-gpu), width and height (the page's window,
+// 1400x900 unless given), webkitArgs (more of MiniBrowser's own options, such as its settings and
+// --features: a player's page cannot choose them, so they only show where WebKit's time goes).
 export async function open(engine, url, options = {}) {
+  const width = options.width || 1400;
+  const height = options.height || 900;
   if (engine === 'chromium') {
     const { chromium } = await import('playwright-core');
     const args = ['--headless', '--no-sandbox', '--disable-quic', '--no-first-run',
@@ -61,7 +65,7 @@ export async function open(engine, url, options = {}) {
     const browser = await chromium.launch({
       executablePath: '/usr/bin/chromium', headless: true, args,
     });
-    const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+    const page = await browser.newPage({ viewport: { width, height } });
     if (options.throttle) {
       const session = await page.context().newCDPSession(page);
       await session.send('Emulation.setCPUThrottlingRate', { rate: options.throttle });
@@ -77,12 +81,12 @@ export async function open(engine, url, options = {}) {
     const puppeteer = (await import('puppeteer-core')).default;
     const browser = await puppeteer.launch({
       browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
-      args: ['--width=1400', '--height=900'],
+      args: [`--width=${width}`, `--height=${height}`],
       // Headless, with no graphics processor, Firefox offers WebGL only when told to.
       extraPrefsFirefox: { 'webgl.force-enabled': true },
     });
     const page = await browser.newPage();
-    await page.setViewport({ width: 1400, height: 900 });
+    await page.setViewport({ width, height });
     await page.goto(url);
     return {
       evaluate: (script) => page.evaluate(script),
@@ -105,13 +109,14 @@ export async function open(engine, url, options = {}) {
         await sleep(100);
       }
     }
-    const browserOptions = { binary: MINIBROWSER, args: ['--automation'] };
+    const args = ['--automation', ...(options.webkitArgs || [])];
+    const browserOptions = { binary: MINIBROWSER, args };
     const session = await webdriver(base, 'POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': browserOptions } },
     });
     const id = session.sessionId;
     // The other engines' size; a driver that cannot size its window measures at its own.
-    await webdriver(base, 'POST', `/session/${id}/window/rect`, { width: 1400, height: 900 })
+    await webdriver(base, 'POST', `/session/${id}/window/rect`, { width, height })
       .catch(() => {});
     await webdriver(base, 'POST', `/session/${id}/url`, { url });
     const command = (method, path, body) => webdriver(base, method, `/session/${id}${path}`, body);

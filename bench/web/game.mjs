@@ -7,10 +7,15 @@
 //
 //   (cd bench/web && npm ci)
 //   taskset -c 0,1 node bench/web/game.mjs [--site build-web/site] [--engines LIST] [--runs 3]
-//        [--seconds 5] [--load N] [--throttle RATE] [--context JSON]
+//        [--seconds 5] [--load N] [--throttle RATE] [--context JSON] [--style CSS]
+//        [--window 1400x900] [--webkit-args 'ARG ...'] [--one-pixel 1]
 //
-// taskset, --load and --throttle as for bench/web/bare.mjs; --context gives attributes that every
-// 2D context of the page is asked for beneath its own (to try them on a build that asks for none).
+// taskset, --load, --throttle, --window and --webkit-args as for bench/web/bare.mjs; --context
+// gives attributes that every 2D context of the page is asked for beneath its own (to try them on
+// a build that asks for none); --style adds a style sheet's text at the end of the page's head (to
+// try what the page around the canvas costs); --one-pixel 1 lets the page's putImageData put only
+// the frame's first pixel, so that the game runs as ever but the canvas changes in one pixel a
+// frame: what the page would cost the engine, pass and all, if showing a frame cost nothing.
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -23,9 +28,13 @@ import { parse } from './options.mjs';
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const options = parse({
   site: 'build-web/site', engines: 'chromium,firefox,webkit', runs: '3', seconds: '5', load: '0',
-  throttle: '0', context: 'null',
+  throttle: '0', context: 'null', style: '', window: '1400x900', 'webkit-args': '',
+  'one-pixel': '0',
 }, 'node bench/web/game.mjs [--site DIR] [--engines LIST] [--runs N] [--seconds N] [--load N] ' +
-  '[--throttle RATE] [--context JSON]');
+  '[--throttle RATE] [--context JSON] [--style CSS] [--window WxH] [--webkit-args ARGS] ' +
+  '[--one-pixel 1]');
+const [width, height] = options.window.split('x').map(Number);
+const webkitArgs = options['webkit-args'].split(' ').filter(Boolean);
 const site = resolve(root, options.site);
 const seconds = Number(options.seconds);
 JSON.parse(options.context);
@@ -45,9 +54,10 @@ const logger = `<script>
     };
   }
   const original = CanvasRenderingContext2D.prototype.putImageData;
+  const onePixel = ${options['one-pixel'] === '1'};
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     const t = performance.now();
-    original.apply(this, args);
+    original.apply(this, onePixel ? [args[0], 0, 0, 0, 0, 1, 1] : args);
     put += performance.now() - t;
   };
 })();
@@ -64,7 +74,10 @@ const server = createServer((request, response) => {
   try {
     if (name.includes('..')) throw new Error('outside the site');
     let data = readFileSync(join(site, name));
-    if (name === '/index.html') data = data.toString().replace('<head>', `<head>${logger}`);
+    if (name === '/index.html') {
+      data = data.toString().replace('<head>', `<head>${logger}`)
+        .replace('</head>', `<style>${options.style}</style></head>`);
+    }
     response.writeHead(200, {
       'content-type': types[extname(name)] || 'application/octet-stream',
       'cache-control': 'no-store',
@@ -108,7 +121,7 @@ async function measure(browser) {
     fps: (log.length - 1) * 1000 / (log[log.length - 1][2] - log[0][2]),
     pass: mean(passes), median: passes[passes.length >> 1], put: mean(log.map((e) => e[3])),
     cpu: cpu.total / log.length, load: cpu.load, busy: cpu.busy,
-    top: cpu.groups.slice(0, 2).map(([g, ms]) => `${g} ${f(ms / log.length)}`),
+    top: cpu.groups.slice(0, 4).map(([g, ms]) => `${g} ${f(ms / log.length)}`),
   };
 }
 
@@ -122,7 +135,8 @@ try {
   for (const engine of options.engines.split(','))
     for (let run = 0; run < Number(options.runs); run++) {
       const before = load();
-      const browser = await open(engine, url, { throttle: Number(options.throttle) });
+      const browser = await open(engine, url,
+        { throttle: Number(options.throttle), width, height, webkitArgs });
       try {
         await waitFor(browser, '(window.fourfall && window.fourfall.frames) >= 2', 'frames');
         const first = await browser.evaluate('window.benchLog[0][2]');
