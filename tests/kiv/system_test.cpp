@@ -203,7 +203,8 @@ TEST_F(Window, PresentsExactlyWhatTheLibraryBlendShows) {
 // The words a frame gives written without the library, on both kinds of window surface there are
 // (xRGB on the desktop, xBGR in a browser), against the library's own blend; rows of an odd width
 // so that the last pixels of a row are not a whole quad. Written opaque (for a page's canvas),
-// they are that blend with every unused byte 255, as the library's browser code made them.
+// they are that blend with every unused byte 255, as the library's browser code made them. Laid
+// over black, a frame that cannot be written so is blended by the library, opaque too when asked.
 TEST(WriteUnblended, GivesTheLibraryBlendOnXrgbAndXbgrOrRefuses) {
     constexpr int w = 37;
     constexpr int h = 5;
@@ -246,6 +247,9 @@ TEST(WriteUnblended, GivesTheLibraryBlendOnXrgbAndXbgrOrRefuses) {
             if (c.written) {
                 EXPECT_EQ(std::memcmp(window->pixels, expected, bytes), 0);
             }
+            SDL_FillRect(window, nullptr, 0x55555555);
+            kiv::system::lay_over_black(frame, window, unused, nullptr);
+            EXPECT_EQ(std::memcmp(window->pixels, expected, bytes), 0) << "laid over black";
             SDL_FreeSurface(frame);
             SDL_FreeSurface(window);
             SDL_FreeSurface(blended);
