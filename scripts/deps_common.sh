@@ -190,22 +190,26 @@ jpeg_build() {
 stamp_steps[zlib]=zlib_build
 stamp_steps[libjpeg]=jpeg_build
 
-
 # SDL2's configure asks the compiler a few hundred questions, each a compile and a link, one after
 # another. Where that is slow, a target keeps their answers in a file (sdl2_checks, its third line
 # the key sdl2_checks_key: the toolchain, the SDL2 source and the flags they hold for), which the
 # configure reads first when the key matches, so that it asks none of them again.
-# write_sdl2_checks CACHE: writes the answers of the checks that CACHE (SDL2's CMakeCache.txt)
-# holds, found and not found alike, into that file; WHO names the script that writes it.
+# write_sdl2_checks WRITE WHO WHAT: where WRITE is 1, writes the answers of the checks that the
+# SDL2 build's CMakeCache.txt holds, found and not found alike, into that file and says so; WHO
+# names the script that writes it, WHAT the toolchain the answers are for.
 write_sdl2_checks() {
-    local cache=$1 who=$2 what=$3
+    local who=$2 what=$3
+    [ "$1" = 1 ] || return 0
     {
         echo "# ${sdl2_checks#"$PWD"/}: the answers of SDL2's configure checks $what,"
         echo "# read by $who, which wrote them (--write-sdl2-checks); do not edit by hand."
         echo "$sdl2_checks_key"
-        grep -E '^(HAVE_[A-Za-z0-9_]+|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=' "$cache" |
+        grep -E '^(HAVE_[A-Za-z0-9_]+|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=' \
+            "$work/sdl2/CMakeCache.txt" |
             sed -E 's/^([^:]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
-    } >"$sdl2_checks.new" && mv "$sdl2_checks.new" "$sdl2_checks"
+    } >"$sdl2_checks.new" || return
+    mv "$sdl2_checks.new" "$sdl2_checks" || return
+    echo "SDL2's configure answers written to $sdl2_checks"
 }
 
 # sdl2_checks_options WRITE: adds the kept answers to sdl_options where their key holds; WRITE 1
@@ -220,9 +224,10 @@ sdl2_checks_options() {
     fi
 }
 
-# The options of libpng (against the zlib above) and of the mixer, the same for every target. The
-# mixer plays WAV files only: the game's sounds are WAV, and every other format would add its
-# decoder to the program.
+# The options of SDL2 (which sdl2_checks_options adds to), of libpng (against the zlib above) and
+# of the mixer, the same for every target. The mixer plays WAV files only: the game's sounds are
+# WAV, and every other format would add its decoder to the program.
+sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 png_options=(-DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
     -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_INCLUDE_DIR="$prefix/include"
     -DZLIB_LIBRARY="$prefix/lib/libz.a")

@@ -37,7 +37,7 @@ bash scripts/web_deps.sh
 # build, configured as the test command's build/ is, so that both draw the same pictures.
 cmake -S . -B build-web/host -G Ninja -DFOURFALL_TESTS=OFF -DFOURFALL_BENCH=OFF \
     "$FOURFALL_WERROR_OPTION" >/dev/null
-cmake --build build-web/host --target fontgen make_pictures controls_table make_sounds
+cmake --build build-web/host --target host_tools
 
 deps=$PWD/build-web/deps
 emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DFOURFALL_TESTS=OFF \

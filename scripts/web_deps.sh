@@ -60,7 +60,6 @@ sdl2_build() {
     stamp sdl2 "$dir" "$@"
 }
 sdl2_step=(sdl2_build)
-sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 sdl2_checks_options "$write_sdl2_checks"
 
 # libjpeg-turbo has no SIMD code for WebAssembly. Its size checks read a wrong size_t (9) from
@@ -69,8 +68,5 @@ jpeg_options=(-DWITH_SIMD=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG
     -DUNSIGNED_LONG=4)
 
 build_libraries
-if [ "$write_sdl2_checks" = 1 ]; then
-    write_sdl2_checks "$work/sdl2/CMakeCache.txt" scripts/web_deps.sh "under Emscripten"
-    echo "SDL2's configure answers written to $sdl2_checks"
-fi
+write_sdl2_checks "$write_sdl2_checks" scripts/web_deps.sh "under Emscripten"
 echo "web dependencies in $prefix"

@@ -49,7 +49,7 @@ if [ -z "$host_tools" ]; then
     build_host_tools() {
         cmake -S . -B build-win/host -G Ninja -DFOURFALL_TESTS=OFF -DFOURFALL_BENCH=OFF \
             "$FOURFALL_WERROR_OPTION" >/dev/null &&
-            cmake --build build-win/host --target fontgen make_pictures controls_table make_sounds
+            cmake --build build-win/host --target host_tools
     }
     timed "host tools" build_host_tools
     host_tools=$PWD/build-win/host/tools

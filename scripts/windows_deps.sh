@@ -28,8 +28,8 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
     { echo "x86_64-w64-mingw32-g++-posix not found: install Debian's g++-mingw-w64-x86-64-posix" >&2; exit 1; }
 
 deps_root=$PWD/build-win
-stamp_identity=("$(x86_64-w64-mingw32-gcc-posix --version | head -n1)"
-    "$(x86_64-w64-mingw32-ld --version | head -n1)" "$(nasm -v)"
+compiler=$(x86_64-w64-mingw32-gcc-posix --version | head -n1)
+stamp_identity=("$compiler" "$(x86_64-w64-mingw32-ld --version | head -n1)" "$(nasm -v)"
     "toolchain $(sha256sum "$toolchain" | cut -d' ' -f1)"
     "CFLAGS=${CFLAGS:-}" "CXXFLAGS=${CXXFLAGS:-}" "LDFLAGS=${LDFLAGS:-}")
 configure=(cmake --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release
@@ -39,19 +39,15 @@ source scripts/deps_common.sh
 fetch_sources zlib libpng1.6 libjpeg-turbo libsdl2 libsdl2-mixer
 
 sdl2_checks=$PWD/scripts/windows_sdl2_checks.cmake
-sdl2_checks_key="# key: $(x86_64-w64-mingw32-gcc-posix --version | head -n1), $(basename "${dirs[libsdl2]}"), CFLAGS=${CFLAGS:-}, LDFLAGS=${LDFLAGS:-}"
+sdl2_checks_key="# key: $compiler, $(basename "${dirs[libsdl2]}"), CFLAGS=${CFLAGS:-}, LDFLAGS=${LDFLAGS:-}"
 stamp_files[sdl2]=$sdl2_checks
 sdl2_step=(build sdl2)
-sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 sdl2_checks_options "$write_sdl2_checks"
 # libjpeg-turbo with its x86-64 SIMD code, assembled by nasm, as Debian builds it for amd64.
 jpeg_options=(-DWITH_SIMD=ON -DREQUIRE_SIMD=ON)
 
 build_libraries
-if [ "$write_sdl2_checks" = 1 ]; then
-    write_sdl2_checks "$work/sdl2/CMakeCache.txt" scripts/windows_deps.sh "with MinGW-w64"
-    echo "SDL2's configure answers written to $sdl2_checks"
-fi
+write_sdl2_checks "$write_sdl2_checks" scripts/windows_deps.sh "with MinGW-w64"
 
 # Each library's licence as Debian's copyright file gives it, for the packages: the five above,
 # and MinGW-w64's runtime and GCC's (libgcc, libstdc++, libssp), which are linked in as well.

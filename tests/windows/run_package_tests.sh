@@ -113,20 +113,6 @@ registry_value() {
     sed 's/\\\(.\)/\1/g' <<<"$line"
 }
 
-# Plays the program: its start screen under Wine, its pictures found through its own path,
-# which Windows gives as the given folder (with backslashes); Escape ends it.
-expect_start_screen_played() {
-    local dir=$1
-    launch_game
-    expect_game_window
-    screenshot start.png
-    expect_start_screen
-    escape_ends_it
-    expect_no_game_errors
-    expect_game_line "Background loaded successfully"
-    expect_game_line "$dir/../Resources"
-}
-
 # Whether the uninstaller has taken away the install folder, the Start menu entry and the key.
 uninstalled() {
     [ ! -e "$1" ] && [ ! -e "$2" ] && ! has_key "$3"
@@ -181,7 +167,7 @@ test_zip_plays() {
     unpack_zip "$E2E_DIR/my games"
     local bin="$E2E_DIR/my games/fourfall/bin"
     exe=$bin/fourfall.exe
-    expect_start_screen_played "Z:${bin//\//\\}"
+    expect_start_screen_played "$(wine_path "$bin")"
 }
 
 # The installer, run silently, installs for the player alone: the files in
@@ -275,13 +261,11 @@ main() {
     mkdir -p "$work"
     work=$(cd "$work" && pwd)
 
-    # lib.sh's names: the program each case starts is Wine's loader (the Windows program it runs is
-    # the one the case unpacked or installed), and the screen's layout, the Linux build's: both
-    # programs are built from the one render/layout.h.
-    FOURFALL=$(command -v wine) || { echo "FAIL: wine is not installed" >&2; return 1; }
+    # lib.sh's screen layout, the Linux build's: both programs are built from the one
+    # render/layout.h. The Windows program each case starts is the one it unpacked or installed.
     FOURFALL_LAYOUT=$(cd "$desktop" && pwd)/layout.txt
 
-    wine_environment "$work"
+    wine_environment "$work" || return 1
     make_wine_prefix "$work/wineboot.log" || return 1
     run_wine_cases "${tests[@]}"
 }

@@ -59,16 +59,7 @@ same_region_as() {
 # 0; the pictures were found through the program's own path, which Windows gives with backslashes.
 test_window() {
     wine_begin
-    launch_game
-    expect_game_window
-    screenshot start.png
-    expect_start_screen
-    escape_ends_it
-    local dir
-    dir=$(dirname "$exe")
-    expect_game_line "Z:${dir//\//\\}/../Resources"
-    expect_game_line "Background loaded successfully"
-    expect_no_game_errors
+    expect_start_screen_played "$(wine_path "$(dirname "$exe")")"
 }
 
 # The start screen's frames are the Linux program's, pixel for pixel, for the same stopped clock:
@@ -81,10 +72,8 @@ test_start_screen_as_on_linux() {
     mkdir -p "$copy/bin"
     cp "$exe" "$copy/bin/"
     cp -r "$(dirname "$exe")/../Resources" "$copy/"
-    (cd "$E2E_DIR" && SDL_VIDEODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 \
-        FOURFALL_FIXED_TIME=$fixed_seconds LD_PRELOAD=$work/fixed_clock.so \
-        exec wine "$copy/bin/$(basename "$exe")") >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
-    GAME_PID=$!
+    SDL_VIDEODRIVER=dummy SDL_VIDEO_DUMMY_SAVE_FRAMES=1 FOURFALL_FIXED_TIME=$fixed_seconds \
+        LD_PRELOAD=$work/fixed_clock.so start_game "$copy/bin/$(basename "$exe")"
     # Frame k is complete once frame k + 1 is there.
     wait_until "$E2E_START_TIMEOUT" test -e "$copy/Resources/SDL_window1-00000041.bmp" ||
         fail "no frame 41 within $E2E_START_TIMEOUT s"
@@ -191,18 +180,16 @@ test_damaged_records_set_aside() {
 test_log_without_handles() {
     wine_begin
     local log=$local_app_data/fourfall.log
-    (cd "$E2E_DIR" && exec wine start /wait /unix "$exe" -x) >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
-    GAME_PID=$!
-    GAME_STATUS=""
+    start_game start /wait /unix "$exe" -x
     wine_window_or_failure || fail "Wine's own start-up failed: $(wine_failure_line)"
     wait_for_window
     wait_for_frame
     escape_ends_it
     [ -f "$log" ] || fail "no log at $log"
-    local dir lines
-    dir=$(dirname "$exe")
+    local lines
     lines=$(tr -d '\r' <"$log")
-    grep -qxF "Z:${dir//\//\\}/../Resources" <<<"$lines" || fail "the log lacks the first line: $lines"
+    grep -qxF "$(wine_path "$(dirname "$exe")")/../Resources" <<<"$lines" ||
+        fail "the log lacks the first line: $lines"
     grep -qxF "img/block8.jpg successfully loaded." <<<"$lines" || fail "the log lacks the pictures: $lines"
     # An error of the option scan, on the error stream, goes there too.
     grep -q "unknown option -- x" <<<"$lines" || fail "the log lacks the error stream's line: $lines"
@@ -252,14 +239,13 @@ main() {
     mkdir -p "$work"
     work=$(cd "$work" && pwd)
 
-    # lib.sh's names: the program (e2e_begin checks that it is there), the screen's layout (the
-    # Linux build's: the layout tool runs on the build machine, and both programs are built from
-    # the one render/layout.h), the helper that closes a window.
-    FOURFALL=$exe
+    # lib.sh's names: the screen's layout (the Linux build's: the layout tool runs on the build
+    # machine, and both programs are built from the one render/layout.h), the helper that closes a
+    # window.
     FOURFALL_LAYOUT=$desktop/layout.txt
     FOURFALL_WM_CLOSE=$desktop/tests/e2e/wm_close
 
-    wine_environment "$work"
+    wine_environment "$work" || return 1
     reference=$work/reference
 
     prepare || return 1

@@ -2,7 +2,8 @@
 # library (tests/e2e/lib.sh, sourced here): a Wine prefix made afresh for the run, a Wine server
 # per case, and the game's launch, which tells Wine's own start-up failures from the game's and
 # tries those again. Source it, call wine_environment and make_wine_prefix once, and set exe to the
-# Windows program the next launch starts; run_wine_cases then runs the cases.
+# Windows program the next launch starts; run_wine_cases then runs the cases. lib.sh's program
+# (FOURFALL) is Wine's loader: lib.sh's start_game starts whatever Windows program it is handed.
 #
 # Wine's own start-up fails now and then ("The explorer process failed to start", "Failed to
 # query current display settings"): a launch that ends, or never shows its window, with such a
@@ -53,6 +54,7 @@ wine_environment() {
     app_data=$wine_user/AppData/Roaming/fourfall
     local_app_data=$wine_user/AppData/Local/fourfall
     wine_failures=$work/wine-failures
+    FOURFALL=$(command -v wine) || { echo "FAIL: wine is not installed" >&2; return 1; }
 }
 
 # Makes the run's prefix afresh, its log in the given file.
@@ -84,6 +86,12 @@ start_wineserver() {
     wineserver -p || fail "could not start wineserver (is one of this prefix still running?)"
 }
 
+# Stops Wine's server and everything of the prefix that still runs.
+stop_wineserver() {
+    wineserver -k >/dev/null 2>&1 || true
+    timeout 20 wineserver -w >/dev/null 2>&1 || true
+}
+
 # The case's exit: lib.sh's clean-up (the report of a failed case, the game and the X server
 # stopped), then Wine's server and everything of the prefix that still runs.
 wine_cleanup() {
@@ -94,8 +102,7 @@ wine_cleanup() {
     set +e
     (exit "$status")
     e2e_cleanup
-    wineserver -k >/dev/null 2>&1 || true
-    timeout 20 wineserver -w >/dev/null 2>&1 || true
+    stop_wineserver
 }
 
 # Begins a case: lib.sh's scratch directory and trap, the X server, Wine's server, and none of the
@@ -108,15 +115,6 @@ wine_begin() {
     # The Windows program's SDL draws through Windows' own windows, which Wine puts on X.
     unset SDL_VIDEODRIVER
     start_wineserver
-}
-
-# Starts the Windows program under Wine from the scratch directory, its output in game.out and
-# game.err. Wine's loader runs the program in its own process, so GAME_PID
-# ends with the program's exit status.
-start_wine_game() {
-    (cd "$E2E_DIR" && exec wine "$exe") >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
-    GAME_PID=$!
-    GAME_STATUS=""
 }
 
 # The line of Wine's that says its own start-up failed, if the error stream has one.
@@ -146,12 +144,15 @@ wine_window_or_failure() {
     done
 }
 
-# Starts the game and waits for its first frame, trying again when Wine's own start-up failed (up to
+# Starts the game (lib.sh's start_game: from the scratch directory, its output in game.out and
+# game.err) and waits for its first frame, trying again when Wine's own start-up failed (up to
 # three times, each with a fresh Wine server), and counting those failures for the closing line.
 launch_game() {
     local attempt
     for attempt in 1 2 3; do
-        start_wine_game
+        # Wine's loader runs the program in its own process, so GAME_PID ends with the
+        # program's exit status.
+        start_game "$exe"
         if wine_window_or_failure; then
             wait_for_window
             wait_for_frame
@@ -183,6 +184,25 @@ expect_game_line() {
 escape_ends_it() {
     send_key Escape
     stop_game_expect_status 0
+}
+
+# Prints the Windows path of a Unix one, as Wine's drive Z: (the Unix root) gives it.
+wine_path() {
+    printf 'Z:%s\n' "${1//\//\\}"
+}
+
+# Plays the program: its start screen under Wine, its pictures found through its own path,
+# which Windows gives as the given folder (with backslashes); Escape ends it.
+expect_start_screen_played() {
+    local dir=$1
+    launch_game
+    expect_game_window
+    screenshot start.png
+    expect_start_screen
+    escape_ends_it
+    expect_no_game_errors
+    expect_game_line "Background loaded successfully"
+    expect_game_line "$dir/../Resources"
 }
 
 # Runs the named cases (every test_NAME when none is named), one after another as they share the
