@@ -31,22 +31,15 @@ void clearBox(Surface& screen, const Rect& box) {
 
 // A screen's own texts, which are the same in every frame, kept as the pixels they paint: printing
 // them anew, glyph by glyph, would cost a good part of a frame. They are kept again for another
-// screen size or another font.
+// screen size.
 struct ScreenTexts {
     KeptText kept;
-    const kiv::font::Font* font = nullptr;
-    int32_t** const* glyphs = nullptr;
 
-    // The texts for this screen and the program's font; keep(kept) adds them when they are not
-    // kept yet.
+    // The texts for this screen; keep(kept) adds them when they are not kept yet.
     template <typename Keep>
     const KeptText& forScreen(const Surface& screen, Keep keep) {
-        const kiv::font::Font& f = assets.font;
-        if (kept.width != screen.width || kept.height != screen.height || font != &f ||
-            glyphs != f.glyphs) {
+        if (kept.width != screen.width || kept.height != screen.height) {
             kept = KeptText{screen.width, screen.height, {}, {}};
-            font = &f;
-            glyphs = f.glyphs;
             keep(kept);
         }
         return kept;

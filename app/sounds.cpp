@@ -21,9 +21,8 @@ constexpr Pan kFieldPans[4] = {kiv::audio::PanCentre, kiv::audio::PanCentre, kiv
 constexpr int kFrequency = 48000;
 
 kiv::audio::Sound sounds[SoundCount];
-// Whether the program wants sound, and whether the device was tried already.
+// Whether the program wants sound: from startSound to stopSound.
 bool wanted = false;
-bool tried = false;
 // The sounds started in this pass.
 std::bitset<SoundCount> startedThisPass;
 
@@ -43,6 +42,7 @@ struct Opener {
     }
 } opener;
 std::atomic<bool> openerDone{false};
+// Whether the device's outcome is known, open or refused, and the calls go to the engine's sound.
 bool ready = false;
 
 // The player's choices, kept here so that they can be made while the device opens; the device
@@ -166,7 +166,6 @@ void openDevice() {
 // one can be had), otherwise at once.
 void beginOpening() {
     if (opener.running()) return;
-    tried = true;
     if (soundOpensOnItsOwnThread()) {
         openerDone.store(false, std::memory_order_relaxed);
         opener.thread = kiv::system::start_thread(
@@ -195,7 +194,8 @@ void startSound(bool muteFromCommandLine) {
 }
 
 void soundGesture() {
-    if (wanted && !tried) beginOpening();
+    // Only the first one opens it: a device opening, open or refused is not tried again.
+    if (wanted && !ready && !opener.running()) beginOpening();
 }
 
 void playMoveSounds(const brel::Happened& happened) {

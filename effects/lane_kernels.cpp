@@ -282,6 +282,14 @@ LANES_INLINE uint32_t blendPixel(uint32_t o, uint32_t a, uint32_t b, float weigh
 // its lowest bits.
 constexpr uint32_t kPicksPerWord = 16;
 
+// The word of packed that holds pixel i's pick, shifted so that the pick is its lowest two bits
+// and those of the pixels after it in its band follow.
+template <int W>
+LANES_INLINE uint32_t picksFrom(const uint32_t* packed, size_t i) {
+    const size_t lane = i / kBlendBand, step = i % kBlendBand;
+    return packed[step / kPicksPerWord * W + lane] >> (2 * (step % kPicksPerWord));
+}
+
 // The pixels of a stretch of count pixels in memory order, W at a time, with their picks from
 // packed; with Shown, each is written to shown as well.
 template <int W, bool Shown>
@@ -296,10 +304,7 @@ LANES_INLINE void blendPixels(uint32_t* pixels, uint32_t* shown, const uint32_t*
     }
     size_t i = 0;
     for (; i + W <= count; i += W) {
-        const size_t lane = i / kBlendBand, step = i % kBlendBand;
-        const uint32_t word =
-            packed[step / kPicksPerWord * W + lane] >> (2 * (step % kPicksPerWord));
-        const U picks = U{} + word;
+        const U picks = U{} + picksFrom<W>(packed, i);
         const U first = load<U>(pictures[0] + i);
         const U low = load<U>(pictures[1] + i);
         const U chosen =
@@ -315,9 +320,7 @@ LANES_INLINE void blendPixels(uint32_t* pixels, uint32_t* shown, const uint32_t*
         if constexpr (Shown) store(shown + i, made);
     }
     for (; i < count; ++i) {
-        const size_t lane = i / kBlendBand, step = i % kBlendBand;
-        const uint32_t pick =
-            (packed[step / kPicksPerWord * W + lane] >> (2 * (step % kPicksPerWord))) & 3;
+        const uint32_t pick = picksFrom<W>(packed, i) & 3;
         pixels[i] = blendPixel(pixels[i], pictures[0][i], pictures[pick][i], weights[0]);
         if constexpr (Shown) shown[i] = pixels[i];
     }

@@ -306,7 +306,6 @@ void zorn::ColorBlend(Surface* s, Surface* shown) {
     // The pass writes its pixels where they are shown as it makes them when they lie at the same
     // index there; otherwise they are copied row by row once it is done.
     uint32_t* shownAlong = shown != nullptr && shown->width == s->width ? shown->buffer : nullptr;
-    bool shownAfter = shown != nullptr;
     bool covered =
         s->buffer != nullptr && s->width > 0 && s->height > 0 && modestWeight(blendFactor);
     for (const zornImage& image : images)
@@ -341,11 +340,11 @@ void zorn::ColorBlend(Surface* s, Surface* shown) {
             runBlend(&tasks[0]);
         }
         kiv::random::set_position(jumpOf(pixels)(first));
-        shownAfter = shown != nullptr && shownAlong == nullptr;
     } else {
         generalColorBlend(s);
     }
-    if (shownAfter) showRows(*s, *shown, 0, s->height);
+    // Only the kernels write the shown pixels as they go; any other way they are copied now.
+    if (shown != nullptr && !(covered && shownAlong != nullptr)) showRows(*s, *shown, 0, s->height);
     blendFactor += blendStep;
 }
 

@@ -34,18 +34,16 @@ class WindowTest : public testing::Test {
         // the effects' helper thread.
         sharePresentation();
         resetProgramState();
-        kept_ = std::make_unique<KeptFolder>();
     }
     void TearDown() override {
         resetProgramState();
         kiv::event::close_joysticks();
         kiv::system::share_presentation(nullptr);
         kiv::system::quit_system();
-        kept_.reset();
     }
 
-    // The folder of this test's kept files (kept_->path).
-    std::unique_ptr<KeptFolder> kept_;
+    // The folder of this test's kept files, for the fixture's lifetime.
+    KeptFolder kept_;
 
     std::unique_ptr<kiv::video::Surface> screen;
 };
