@@ -13,14 +13,15 @@
 // Chromium's processor that many times (DevTools' CPU throttling); --chromium-gpu 1 lets Chromium
 // draw WebGL in software; --style gives the canvas a CSS text; --window sizes the browser's window
 // (its page in the headless engines); --webkit-args gives MiniBrowser more options of its own.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { extname, join } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { snapshot, spent } from './cpu.mjs';
+import { busyLoops, loadAverage, snapshot, spent } from './cpu.mjs';
 import { open } from './engines.mjs';
-import { parse } from './options.mjs';
+import { engineOptions, parse } from './options.mjs';
+import { typeOf } from '../../web/serve.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const out = join(here, '../../build-web/bench');
@@ -29,8 +30,6 @@ const options = parse({
   'chromium-gpu': '0', style: '', window: '1400x900', 'webkit-args': '',
 }, 'node bench/web/bare.mjs [--engines LIST] [--ways LIST] [--rounds N] [--seconds N] [--load N] ' +
   '[--throttle RATE] [--chromium-gpu 1] [--style CSS] [--window WxH] [--webkit-args ARGS]');
-const [width, height] = options.window.split('x').map(Number);
-const webkitArgs = options['webkit-args'].split(' ').filter(Boolean);
 
 mkdirSync(out, { recursive: true });
 execFileSync('emcc', ['-O2', join(here, 'frame.c'), '-o', join(out, 'frame.js'),
@@ -40,19 +39,15 @@ execFileSync('emcc', ['-O2', join(here, 'frame.c'), '-o', join(out, 'frame.js'),
 for (const file of ['bare.html', 'bare.js']) copyFileSync(join(here, file), join(out, file));
 
 // The busy loops: children of this program, left out of the browser's processor time.
-const loops = [];
-for (let i = 0; i < Number(options.load); i++)
-  loops.push(spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
-const loopPids = new Set(loops.map((loop) => loop.pid));
+const loops = busyLoops(Number(options.load));
 
 // The page's files; the marks the page posts as each run's measured seconds begin and end (the
 // browser's processor time is read then); the one result each page posts at its end.
 let delivered = null;
 let marks = [];
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const server = createServer((request, response) => {
   if (request.method === 'POST' && request.url === '/mark') {
-    marks.push(snapshot(loopPids));
+    marks.push(snapshot(loops.pids));
     request.resume();
     response.end('ok');
     return;
@@ -69,7 +64,7 @@ const server = createServer((request, response) => {
   const name = new URL(request.url, 'http://x').pathname.slice(1) || 'bare.html';
   try {
     const data = readFileSync(join(out, name.replace(/[^\w.]/g, '')));
-    response.writeHead(200, { 'content-type': types[extname(name)] || 'application/octet-stream' });
+    response.writeHead(200, { 'content-type': typeOf(name) });
     response.end(data);
   } catch {
     response.writeHead(404);
@@ -79,22 +74,20 @@ const server = createServer((request, response) => {
 await new Promise((done) => server.listen(0, '127.0.0.1', done));
 const port = server.address().port;
 
-const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const f = (n, d = 1) => (n === undefined ? '' : n.toFixed(d));
 try {
   for (const engine of options.engines.split(',')) {
     const query = new URLSearchParams({ rounds: options.rounds, seconds: options.seconds });
     if (options.ways) query.set('ways', options.ways);
     if (options.style) query.set('style', options.style);
-    const before = load();
+    const before = loadAverage();
     marks = [];
     const result = new Promise((done) => (delivered = done));
     const browser = await open(engine, `http://127.0.0.1:${port}/bare.html?${query}`,
-      { throttle: Number(options.throttle), chromiumGpu: options['chromium-gpu'] === '1', width,
-        height, webkitArgs });
+      { ...engineOptions(options), chromiumGpu: options['chromium-gpu'] === '1' });
     const { agent, results } = await result;
     await browser.close();
-    console.log(`\n${engine}: ${agent}\nload average before ${before}, after ${load()}` +
+    console.log(`\n${engine}: ${agent}\nload average before ${before}, after ${loadAverage()}` +
       `${options.load !== '0' ? `, ${options.load} busy loops beside` : ''}` +
       `${options.throttle !== '0' ? `, processor slowed ${options.throttle}x` : ''}`);
     console.log('| way | round | frames/s | shown/s | main thread ms a frame | steps ms | ' +
@@ -134,6 +127,6 @@ try {
         `${f(median(runs, 'busy'), 2)} |`);
   }
 } finally {
-  for (const loop of loops) loop.kill();
+  loops.stop();
   server.close();
 }

@@ -3,7 +3,9 @@
 // grouped by process and thread name (the names WebKit, Mesa and Firefox give their threads); and
 // the load they and the busy loops beside them make, the threads running or waiting to run on
 // average (from each thread's schedstat), which is the load average of a machine that runs only
-// them; and how busy the processors this program may use were, whoever kept them busy.
+// them; and how busy the processors this program may use were, whoever kept them busy. Also the
+// busy loops themselves, and the machine's load average.
+import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 
 const TICK_MS = 10;  // USER_HZ is 100 on Linux
@@ -22,6 +24,23 @@ function parse(stat) {
   return {
     name: stat.slice(stat.indexOf('(') + 1, close), fields: stat.slice(close + 2).split(' '),
   };
+}
+
+// n busy loops beside the browser, children of this program: their pids (the snapshots' loops,
+// left out of the browser's processor time) and stop().
+export function busyLoops(n) {
+  const loops = [];
+  for (let i = 0; i < n; i++)
+    loops.push(spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
+  return {
+    pids: new Set(loops.map((loop) => loop.pid)),
+    stop: () => loops.forEach((loop) => loop.kill()),
+  };
+}
+
+// The machine's load averages of the last 1, 5 and 15 minutes.
+export function loadAverage() {
+  return read('/proc/loadavg').split(' ').slice(0, 3).join(' ');
 }
 
 // Every thread of the descendants of this process: id -> {group, ticks, runnable, loop}; loop for

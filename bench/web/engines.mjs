@@ -1,26 +1,12 @@
 // bench/web/engines.mjs: opens a URL in one of the three browser engines of this machine and
 // closes it again: headless Chromium through playwright-core (with its processor slowed on
 // request), Firefox ESR headless through puppeteer-core over WebDriver BiDi, and WebKitGTK's
-// MiniBrowser through WebKitWebDriver under an Xvfb of its own. The packages come from this
-// folder's package.json: (cd bench/web && npm ci) first.
+// MiniBrowser through WebKitWebDriver under an Xvfb of its own, started by the browser tests' own
+// calls (tests/web/engines/webkit.mjs). The packages come from this folder's package.json:
+// (cd bench/web && npm ci) first.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
-
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-
-// A free port of 127.0.0.1.
-function freePort() {
-  return new Promise((done, failed) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-    server.on('error', failed);
-  });
-}
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+import { keyActions, started } from '../../tests/web/engines/actions.mjs';
+import { call, startSession } from '../../tests/web/engines/webkit.mjs';
 
 // An Xvfb on a display it picks itself; resolves to { display, stop }.
 function startXvfb() {
@@ -37,15 +23,13 @@ function startXvfb() {
   });
 }
 
-// WebDriver's classic commands over HTTP.
-async function webdriver(base, method, path, body) {
-  const response = await fetch(`${base}${path}`, {
-    method, headers: { 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
+// Playwright's page and puppeteer's take the measurements' calls alike.
+function driven(browser, page) {
+  return {
+    evaluate: (script) => page.evaluate(script),
+    press: (key) => page.keyboard.press(key),
+    close: () => browser.close(),
+  };
 }
 
 // Opens url in the engine; resolves to { evaluate(script), press(key), close() }: a script is an
@@ -71,11 +55,7 @@ export async function open(engine, url, options = {}) {
       await session.send('Emulation.setCPUThrottlingRate', { rate: options.throttle });
     }
     await page.goto(url);
-    return {
-      evaluate: (script) => page.evaluate(script),
-      press: (key) => page.keyboard.press(key),
-      close: () => browser.close(),
-    };
+    return driven(browser, page);
   }
   if (engine === 'firefox') {
     const puppeteer = (await import('puppeteer-core')).default;
@@ -88,49 +68,24 @@ export async function open(engine, url, options = {}) {
     const page = await browser.newPage();
     await page.setViewport({ width, height });
     await page.goto(url);
-    return {
-      evaluate: (script) => page.evaluate(script),
-      press: (key) => page.keyboard.press(key),
-      close: () => browser.close(),
-    };
+    return driven(browser, page);
   }
   if (engine === 'webkit') {
     const xvfb = await startXvfb();
-    const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`],
-      { stdio: 'ignore', env: { ...process.env, DISPLAY: xvfb.display } });
-    const base = `http://127.0.0.1:${port}`;
-    for (let i = 0; ; i++) {
-      try {
-        await webdriver(base, 'GET', '/status');
-        break;
-      } catch (e) {
-        if (i > 100) throw e;
-        await sleep(100);
-      }
-    }
-    const args = ['--automation', ...(options.webkitArgs || [])];
-    const browserOptions = { binary: MINIBROWSER, args };
-    const session = await webdriver(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': browserOptions } },
-    });
-    const id = session.sessionId;
+    // The driver and its session as the browser tests start them, but with no proxy of theirs.
+    const { driver, base } = await started('webkit', () => startSession({
+      args: options.webkitArgs || [], env: { ...process.env, DISPLAY: xvfb.display },
+    }));
+    const command = (method, path, body) => call(base, method, path, body);
     // The other engines' size; a driver that cannot size its window measures at its own.
-    await webdriver(base, 'POST', `/session/${id}/window/rect`, { width, height })
-      .catch(() => {});
-    await webdriver(base, 'POST', `/session/${id}/url`, { url });
-    const command = (method, path, body) => webdriver(base, method, `/session/${id}${path}`, body);
-    // WebDriver's own codes of the keys the measurements press.
-    const keys = { Enter: '\uE007', ArrowDown: '\uE015' };
-    const keyPress = (key) =>
-      [{ type: 'keyDown', value: keys[key] }, { type: 'keyUp', value: keys[key] }];
+    await command('POST', '/window/rect', { width, height }).catch(() => {});
+    await command('POST', '/url', { url });
     return {
       evaluate: (script) => command('POST', '/execute/sync',
         { script: `return (${script});`, args: [] }),
-      press: (key) => command('POST', '/actions',
-        { actions: [{ type: 'key', id: 'keys', actions: keyPress(key) }] }),
+      press: (key) => command('POST', '/actions', { actions: keyActions([key]) }),
       close: async () => {
-        await webdriver(base, 'DELETE', `/session/${id}`).catch(() => {});
+        await command('DELETE', '').catch(() => {});
         driver.kill();
         xvfb.stop();
       },

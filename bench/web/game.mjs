@@ -16,14 +16,15 @@
 // try what the page around the canvas costs); --one-pixel 1 lets the page's putImageData put only
 // the frame's first pixel, so that the game runs as ever but the canvas changes in one pixel a
 // frame: what the page would cost the engine, pass and all, if showing a frame cost nothing.
-import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { extname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { snapshot, spent } from './cpu.mjs';
+import { busyLoops, loadAverage, snapshot, spent } from './cpu.mjs';
 import { open } from './engines.mjs';
-import { parse } from './options.mjs';
+import { engineOptions, parse } from './options.mjs';
+import { sleep, waitInPage } from '../../tests/web/engines/actions.mjs';
+import { typeOf } from '../../web/serve.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const options = parse({
@@ -33,8 +34,6 @@ const options = parse({
 }, 'node bench/web/game.mjs [--site DIR] [--engines LIST] [--runs N] [--seconds N] [--load N] ' +
   '[--throttle RATE] [--context JSON] [--style CSS] [--window WxH] [--webkit-args ARGS] ' +
   '[--one-pixel 1]');
-const [width, height] = options.window.split('x').map(Number);
-const webkitArgs = options['webkit-args'].split(' ').filter(Boolean);
 const site = resolve(root, options.site);
 const seconds = Number(options.seconds);
 JSON.parse(options.context);
@@ -63,11 +62,6 @@ const logger = `<script>
 })();
 </script>`;
 
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.png': 'image/png', '.css': 'text/css',
-  '.webmanifest': 'application/manifest+json',
-};
 const server = createServer((request, response) => {
   let name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
   if (name.endsWith('/')) name += 'index.html';
@@ -79,7 +73,7 @@ const server = createServer((request, response) => {
         .replace('</head>', `<style>${options.style}</style></head>`);
     }
     response.writeHead(200, {
-      'content-type': types[extname(name)] || 'application/octet-stream',
+      'content-type': typeOf(name),
       'cache-control': 'no-store',
     });
     response.end(data);
@@ -91,29 +85,19 @@ const server = createServer((request, response) => {
 await new Promise((done) => server.listen(0, '127.0.0.1', done));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
-const loops = [];
-for (let i = 0; i < Number(options.load); i++)
-  loops.push(spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
-const loopPids = new Set(loops.map((loop) => loop.pid));
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+const loops = busyLoops(Number(options.load));
 const f = (n, d = 1) => n.toFixed(d);
 
-async function waitFor(browser, script, what, ms = 60000) {
-  const end = Date.now() + ms;
-  while (!(await browser.evaluate(script))) {
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms / 1000} s`);
-    await sleep(50);
-  }
-}
+// Waits a minute at most until the script's value in the page is true.
+const waitFor = (browser, script, what) =>
+  waitInPage(browser, script, null, { what: `no ${what}`, timeout: 60000 });
 
 // The frames of the next seconds: frames a second, mean and median pass, mean put, processor.
 async function measure(browser) {
   const from = await browser.evaluate('window.benchLog.length');
-  const before = snapshot(loopPids);
+  const before = snapshot(loops.pids);
   await sleep(seconds * 1000);
-  const cpu = spent(before, snapshot(loopPids));
+  const cpu = spent(before, snapshot(loops.pids));
   const log = (await browser.evaluate('window.benchLog')).slice(from);
   const passes = log.map((e) => e[1]).sort((a, b) => a - b);
   const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
@@ -134,9 +118,8 @@ try {
   console.log('|---|---|---|---|---|---|');
   for (const engine of options.engines.split(','))
     for (let run = 0; run < Number(options.runs); run++) {
-      const before = load();
-      const browser = await open(engine, url,
-        { throttle: Number(options.throttle), width, height, webkitArgs });
+      const before = loadAverage();
+      const browser = await open(engine, url, engineOptions(options));
       try {
         await waitFor(browser, '(window.fourfall && window.fourfall.frames) >= 2', 'frames');
         const first = await browser.evaluate('window.benchLog[0][2]');
@@ -147,7 +130,7 @@ try {
         await waitFor(browser, "window.fourfall.state === 'playing'", 'game');
         await sleep(500);
         const play = await measure(browser);
-        console.log(`| ${engine} | ${run} | ${before} to ${load()} | ${f(first, 0)} | ` +
+        console.log(`| ${engine} | ${run} | ${before} to ${loadAverage()} | ${f(first, 0)} | ` +
           `${cell(start)} | ${cell(play)} |`);
       } finally {
         await browser.close();
@@ -157,6 +140,6 @@ try {
     `${options.throttle !== '0' ? `Chromium's processor slowed ${options.throttle}x; ` : ''}` +
     `seconds a screen: ${seconds}`);
 } finally {
-  for (const loop of loops) loop.kill();
+  loops.stop();
   server.close();
 }

@@ -12,3 +12,13 @@ export function parse(defaults, usage) {
   }
   return options;
 }
+
+// What the engines are opened with (bench/web/engines.mjs's open) from the options both scripts
+// take: --throttle, --window WxH and --webkit-args.
+export function engineOptions(options) {
+  const [width, height] = options.window.split('x').map(Number);
+  return {
+    throttle: Number(options.throttle), width, height,
+    webkitArgs: options['webkit-args'].split(' ').filter(Boolean),
+  };
+}

@@ -115,12 +115,10 @@ async function waitOffline(page, dir) {
     return true;
   }, siteFiles(dir), { what: 'no worker with every file of the site', timeout: end - Date.now(),
                        polling: 200 });
-  // The visit is to a page that is no file of the build, which the worker leaves to the network:
-  // it shows whether navigations find the worker without starting a second game. It names an icon
-  // of its own, so that no engine asks the site for one, and goes once the page is back at the
-  // game.
+  // A visit to the probe page shows whether navigations find the worker without starting a second
+  // game; it is taken away once the tab is back at the game.
   const game = await page.url();
-  const probe = await probePage(dir, game);
+  const probe = probePage(dir, game);
   for (;;) {
     await page.goto(probe.url);
     if (await page.evaluate(() => navigator.serviceWorker.controller !== null)) break;

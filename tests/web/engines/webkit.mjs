@@ -120,7 +120,7 @@ async function freePort() {
 }
 
 // Calls the driver; an answer that is a WebDriver error fails with its message.
-async function call(base, method, path, body) {
+export async function call(base, method, path, body) {
   const response = await fetch(base + path, {
     method,
     headers: { 'content-type': 'application/json' },
@@ -132,10 +132,13 @@ async function call(base, method, path, body) {
   return json.value;
 }
 
-// A driver and its browser with one session, or a failure of the engine's start-up itself.
-async function startSession(proxyPort) {
+// A driver and its browser with one session, or a failure of the engine's start-up itself; base
+// is the session's address. Options: proxyPort (the browser's http proxy, on 127.0.0.1), args
+// (more of MiniBrowser's own options), env (the driver's environment, DISPLAY included).
+export async function startSession({ proxyPort, args = [], env = process.env }) {
   const port = await freePort();
-  const driver = spawn(driverProgram, [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const driver = spawn(driverProgram, [`--port=${port}`],
+    { stdio: ['ignore', 'ignore', 'pipe'], env });
   let said = '';
   driver.stderr.on('data', (part) => (said += part));
   const base = `http://127.0.0.1:${port}`;
@@ -150,8 +153,9 @@ async function startSession(proxyPort) {
     const session = await call(base, 'POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: browserProgram, args: ['--automation'] },
-          proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxyPort}` },
+          'webkitgtk:browserOptions': { binary: browserProgram, args: ['--automation', ...args] },
+          ...(proxyPort ? { proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxyPort}` } }
+            : {}),
         },
       },
     });
@@ -247,7 +251,7 @@ export async function openPage(browser, { viewport, serviceWorkers, initScripts 
   scripts.push(...initScripts);
   const proxy = await startProxy(scripts, problems);
   const { driver, base } = await started('webkit',
-    () => startSession(proxy.address().port));
+    () => startSession({ proxyPort: proxy.address().port }));
   const page = new Page(base, problems, warnings);
   await page.call('POST', '/timeouts', { script: 300000, pageLoad: 60000 });
   await page.call('POST', '/url', { url: 'about:blank' });
